@@ -71,7 +71,6 @@ TfmAbout::TfmAbout(QWidget *mainWindow)
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setSizeGripEnabled(false);
 
     Label1 = MakeLabel(this, QStringLiteral("Таволк"), 80, 16);
     Label1->setFont(TitleFont(21, false));
