@@ -185,8 +185,12 @@ std::size_t TSpace::TileCount() const
     return count;
 }
 
+// A move is a red or a blue mark. Any other number from the peer would store empty cells, scored marks
+// or the outside value, and scanning for it would score runs of empty cells, so it is no move at all.
 void TSpace::MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
+    if (color != cvRed && color != cvBlue)
+        return;
     if (SetCell(x, y, color))
         CheckLines(x, y, color);
 }
@@ -208,8 +212,7 @@ void TSpace::CheckLines(std::int32_t x, std::int32_t y, std::int32_t color)
             ++forth;
         if (back + 1 + forth >= WinLength) {
             // Every cell of the run was just read as `color`, so its coordinates fit in 32 bits.
-            // Scoring a red 4 gives 14; a colour near the top of the range must not overflow.
-            const std::int32_t scored = static_cast<std::int32_t>(static_cast<std::uint32_t>(color) + 10u);
+            const std::int32_t scored = color + 10;
             for (int k = -back; k <= forth; ++k)
                 SetCell(static_cast<std::int32_t>(cx + k * d[0]), static_cast<std::int32_t>(cy + k * d[1]),
                         scored);

@@ -370,17 +370,25 @@ void SpaceTest::refusedMoveNeitherScansNorReports_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
-    QTest::newRow("outside the stored area") << 20 << 0;
-    QTest::newRow("onto a scored mark") << 4 << 0;
-    QTest::newRow("lowest coordinates") << INT_MIN << INT_MIN;
-    QTest::newRow("highest coordinates") << INT_MAX << INT_MAX;
-    QTest::newRow("highest x lowest y") << INT_MAX << INT_MIN;
+    QTest::addColumn<int>("color");
+    QTest::newRow("outside the stored area") << 20 << 0 << 4;
+    QTest::newRow("onto a scored mark") << 4 << 0 << 4;
+    QTest::newRow("lowest coordinates") << INT_MIN << INT_MIN << 4;
+    QTest::newRow("highest coordinates") << INT_MAX << INT_MAX << 4;
+    QTest::newRow("highest x lowest y") << INT_MAX << INT_MIN << 4;
+    // Colours a peer may send that are no mark: empty would score the empty cells around it.
+    QTest::newRow("empty as colour") << 0 << 3 << 0;
+    QTest::newRow("outside value as colour") << 3 << 0 << -1;
+    QTest::newRow("scored red as colour") << 0 << 1 << 14;
+    QTest::newRow("highest colour") << 0 << 1 << INT_MAX;
+    QTest::newRow("lowest colour") << 0 << 1 << INT_MIN;
 }
 
 void SpaceTest::refusedMoveNeitherScansNorReports()
 {
     QFETCH(int, x);
     QFETCH(int, y);
+    QFETCH(int, color);
     TSpace space;
     // Four red marks either side of a scored one: any scan would score something.
     for (int k = 0; k < 4; ++k) {
@@ -391,9 +399,13 @@ void SpaceTest::refusedMoveNeitherScansNorReports()
     CallLog log;
     log.Bind(space);
 
-    space.MakeTurn(x, y, cvRed);
+    const int before = space.GetCell(x, y);
+
+    space.MakeTurn(x, y, color);
 
     QVERIFY(log.order.isEmpty());
+    QCOMPARE(space.GetCell(x, y), before);
+    QCOMPARE(space.GetCell(0, 2), 0);
     QCOMPARE(space.GetCell(4, 0), int(cvRedScored));
     QCOMPARE(space.GetCell(0, 0), int(cvRed));
     QCOMPARE(space.GetWidth(), 40);
