@@ -66,8 +66,14 @@ TWindowStateStore::TRect TWindowStateStore::CurrentNormalRect() const
 
 void TWindowStateStore::ApplyNormalRect(const TRect &rect)
 {
+    // Like Windows, allow no window larger than the desktop and its frame: a size typed into the file
+    // must not ask for a window, and its backing store, of millions of pixels across.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->virtualSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int width = std::min(rect.Right - rect.Left, desktop.width() + 2 * SizingFrame);
+    const int height = std::min(rect.Bottom - rect.Top, desktop.height() + 2 * SizingFrame);
     FWindow.move(rect.Left, rect.Top);
-    FWindow.resize(rect.Right - rect.Left, rect.Bottom - rect.Top); // still held to the minimum size
+    FWindow.resize(width, height); // still held to the minimum size
 }
 
 void TWindowStateStore::ApplyShowCommand(std::int32_t showCommand)
@@ -108,23 +114,23 @@ void TWindowStateStore::RestoreWindowState()
                 return FSettings.ReadString(key + suffix, {});
             return FSettings.ReadString(key, {});
         };
-        const bool hasMinMax =
-            FSettings.ValueExists(MinMaxPosKey + suffix) || FSettings.ValueExists(MinMaxPosKey);
-        const bool hasNorm = FSettings.ValueExists(NormPosKey + suffix) || FSettings.ValueExists(NormPosKey);
+        // A missing key, or one with an empty value, gives no text.
+        const QByteArray minMaxText = listText(MinMaxPosKey);
+        const QByteArray normText = listText(NormPosKey);
+        const bool hasMinMax = !minMaxText.isEmpty();
+        const bool hasNorm = !normText.isEmpty();
         if (hasMinMax) {
-            const QByteArray text = listText(MinMaxPosKey);
-            record.MinPosition = QPoint(ClampCoordinate(IniListNumber(text, 0).value_or(0)),
-                                        ClampCoordinate(IniListNumber(text, 1).value_or(0)));
-            record.MaxPosition = QPoint(ClampCoordinate(IniListNumber(text, 2).value_or(0)),
-                                        ClampCoordinate(IniListNumber(text, 3).value_or(0)));
+            record.MinPosition = QPoint(ClampCoordinate(IniListNumber(minMaxText, 0).value_or(0)),
+                                        ClampCoordinate(IniListNumber(minMaxText, 1).value_or(0)));
+            record.MaxPosition = QPoint(ClampCoordinate(IniListNumber(minMaxText, 2).value_or(0)),
+                                        ClampCoordinate(IniListNumber(minMaxText, 3).value_or(0)));
         }
         if (hasNorm) {
-            const QByteArray text = listText(NormPosKey);
             const TRect current = record.Normal;
-            const std::int64_t n1 = IniListNumber(text, 0).value_or(current.Left);
-            const std::int64_t n2 = IniListNumber(text, 1).value_or(current.Top);
-            const std::int64_t n3 = IniListNumber(text, 2).value_or(current.Right - current.Left);
-            const std::int64_t n4 = IniListNumber(text, 3).value_or(current.Bottom - current.Top);
+            const std::int64_t n1 = IniListNumber(normText, 0).value_or(current.Left);
+            const std::int64_t n2 = IniListNumber(normText, 1).value_or(current.Top);
+            const std::int64_t n3 = IniListNumber(normText, 2).value_or(current.Right - current.Left);
+            const std::int64_t n4 = IniListNumber(normText, 3).value_or(current.Bottom - current.Top);
             const int left = ClampCoordinate(n1);
             const int top = ClampCoordinate(n2);
             record.Normal = {left, top, left + ClampCoordinate(n3 - n1), top + ClampCoordinate(n4 - n2)};

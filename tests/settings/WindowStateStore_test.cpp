@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -65,6 +66,10 @@ QByteArray Ppi()
 QByteArray Suffix()
 {
     return TWindowStateStore::ScreenSuffix();
+}
+QSize Desktop()
+{
+    return QGuiApplication::primaryScreen()->virtualSize();
 }
 } // namespace
 
@@ -233,6 +238,9 @@ void WindowStateStoreTest::storedFile_data()
         << QByteArray("ShowCmd=6\r\n") << false << QRect() << false << true << "";
     QTest::newRow("show command 7 minimizes")
         << QByteArray("ShowCmd=7\r\n") << false << QRect() << false << true << "";
+    QTest::newRow("no larger than the desktop and its frame")
+        << ppi + "NormPos=-5,-6,2000000000,2000000000\r\n"
+        << true << QRect(QPoint(-5, -6), Desktop() + QSize(8, 8)) << false << false << "";
     QTest::newRow("huge numbers stay within reach")
         << ppi + "NormPos=2147483647,-2147483648,-2147483648,2147483647\r\n"
         << false << QRect() << false << false << "";
