@@ -38,6 +38,7 @@ void TStarfield::SetSeedSource(std::function<quint32()> seedSource)
 
 void TStarfield::BuildStars()
 {
+    FBuiltSize = size();
     FRandom.seed(FSeedSource());
     FStars.assign(StarCount, TStar{});
     const int halfWidth = width() / 2;
@@ -75,6 +76,9 @@ void TStarfield::DrawFrame()
 
 void TStarfield::paintEvent(QPaintEvent *)
 {
+    // A hidden field hears of a new size only when it is shown or painted.
+    if (size() != FBuiltSize)
+        BuildStars();
     DrawFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, FFrame);
@@ -82,6 +86,7 @@ void TStarfield::paintEvent(QPaintEvent *)
 
 void TStarfield::resizeEvent(QResizeEvent *event)
 {
-    BuildStars();
+    if (size() != FBuiltSize)
+        BuildStars();
     QWidget::resizeEvent(event);
 }

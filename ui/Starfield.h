@@ -47,6 +47,7 @@ private:
     std::function<quint32()> FSeedSource;
     QRandomGenerator FRandom;
     std::vector<TStar> FStars;
+    QSize FBuiltSize;
     QImage FFrame;
     QTimer FTimer;
 };
