@@ -10,7 +10,8 @@ TImageButton::TImageButton(QWidget *parent) : QWidget(parent)
         connect(picture, &TPicture::changed, this, &TImageButton::RefreshPicture);
         connect(picture, &TPicture::progress, this, &TImageButton::HandleProgress);
     }
-    // The parent's background shows wherever the picture leaves the button uncovered.
+    // The parent's background shows wherever the picture leaves the button uncovered. Any Qt widget can
+    // be painted into a copy of itself (grab, render), so nothing needs marking for that.
     setAutoFillBackground(false);
     resize(105, 105);
     RefreshPicture();

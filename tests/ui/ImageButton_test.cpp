@@ -179,6 +179,12 @@ void TImageButtonTest::pictureRect()
     button.SetStretch(stretch);
     button.SetProportional(proportional);
     QCOMPARE(button.PictureRect(), expected);
+
+    // The paint puts the picture exactly there, scaled.
+    const QImage shot = button.grab().toImage();
+    for (int y = 0; y < control.height(); ++y)
+        for (int x = 0; x < control.width(); ++x)
+            QCOMPARE(shot.pixelColor(x, y) == EnabledColour, picture.isValid() && expected.contains(x, y));
 }
 
 void TImageButtonTest::transitions_data()
@@ -191,48 +197,39 @@ void TImageButtonTest::transitions_data()
     QTest::addColumn<int>("leaves");
     QTest::addColumn<int>("doubleClicks");
 
-    QTest::newRow("no pictures: only normal and disabled, clicks still fire")
-        << ""
-        << "in press release out disable enable"
-        << "N N N N D N" << 1 << 0 << 0 << 0;
-    QTest::newRow("only the normal picture never changes its look")
-        << "E"
-        << "in press release out in press out in release"
-        << "N N N N N N N N N" << 2 << 0 << 0 << 0;
-    QTest::newRow("all pictures: hover, active, hover, normal") << "EHAD"
-                                                                << "in press release out"
-                                                                << "H A H N" << 1 << 1 << 1 << 0;
-    QTest::newRow("hover without the normal picture stays after leaving") << "H"
-                                                                          << "in out in out"
-                                                                          << "H H H H" << 0 << 1 << 0 << 0;
-    QTest::newRow("active without hover returns to normal on release") << "EA"
-                                                                       << "in press release"
-                                                                       << "N A N" << 1 << 0 << 0 << 0;
-    QTest::newRow("press, leave, release outside: no click") << "EHAD"
-                                                             << "in press out release"
-                                                             << "H A N N" << 0 << 1 << 1 << 0;
-    QTest::newRow("press, leave, return, release: click, hover look inside")
-        << "EHAD"
-        << "in press out in release"
-        << "H A N H H" << 1 << 2 << 1 << 0;
-    QTest::newRow("press, leave, release outside with only the normal picture")
-        << "E"
-        << "in press out release"
-        << "N N N N" << 0 << 0 << 0 << 0;
-    QTest::newRow("double click: one click, no second press look") << "EHA"
-                                                                   << "in dbl"
-                                                                   << "H H" << 1 << 1 << 0 << 1;
-    QTest::newRow("enabling lands in normal even under the pointer") << "EHAD"
-                                                                     << "in disable enable out in"
-                                                                     << "H D N N H" << 0 << 2 << 0 << 0;
-    QTest::newRow("disabled without a picture draws nothing until enabled")
-        << "EH"
-        << "disable in press release enable"
-        << "D D D D N" << 0 << 0 << 0 << 0;
-    QTest::newRow("a disabled panel keeps the button's look and its clicks away")
-        << "E"
-        << "panel-off in press release panel-on"
-        << "N N N N N" << 0 << 0 << 0 << 0;
+    auto row = [](const char *name, const char *pictures, const char *actions, const char *states, int clicks,
+                  int enters, int leaves, int doubleClicks) {
+        QTest::newRow(name) << QString(pictures) << QString(actions) << QString(states) << clicks << enters
+                            << leaves << doubleClicks;
+    };
+    // clang-format off
+    row("no pictures: only normal and disabled, clicks still fire",
+        "",     "in press release out disable enable",           "N N N N D N",       1, 0, 0, 0);
+    row("only the normal picture never changes its look",
+        "E",    "in press release out in press out in release", "N N N N N N N N N", 2, 0, 0, 0);
+    row("all pictures: hover, active, hover, normal",
+        "EHAD", "in press release out",                          "H A H N",           1, 1, 1, 0);
+    row("hover without the normal picture stays after leaving",
+        "H",    "in out in out",                                 "H H H H",           0, 1, 0, 0);
+    row("active without hover returns to normal on release",
+        "EA",   "in press release",                              "N A N",             1, 0, 0, 0);
+    row("press, leave, release outside: no click",
+        "EHAD", "in press out release",                          "H A N N",           0, 1, 1, 0);
+    row("press, leave, return, release: click, hover look inside",
+        "EHAD", "in press out in release",                       "H A N H H",         1, 2, 1, 0);
+    row("press, leave, release outside with only the normal picture",
+        "E",    "in press out release",                          "N N N N",           0, 0, 0, 0);
+    row("double click: one click, no second press look",
+        "EHA",  "in dbl",                                        "H H",               1, 1, 0, 1);
+    row("enabling lands in normal even under the pointer",
+        "EHAD", "in disable enable out in",                      "H D N N H",         0, 2, 0, 0);
+    row("disabled without a picture draws nothing until enabled",
+        "EH",   "disable in press release enable",               "D D D D N",         0, 0, 0, 0);
+    row("a disabled panel keeps the button's look and its clicks away",
+        "E",    "panel-off in press release panel-on",           "N N N N N",         0, 0, 0, 0);
+    row("the button's own flag changed under a disabled panel",
+        "EHAD", "panel-off disable panel-on enable",             "N D D N",           0, 0, 0, 0);
+    // clang-format on
 }
 
 void TImageButtonTest::transitions()
@@ -267,14 +264,15 @@ void TImageButtonTest::transitions()
     QCOMPARE(steps.size(), expected.size());
     for (int i = 0; i < steps.size(); ++i) {
         fixture.Do(steps[i]);
+        // The look first: a paint is where the button catches up with a flag Qt did not report.
+        const QColor look = fixture.Look();
         const TImageButtonState state = stateOf(expected[i][0]);
         QVERIFY2(
             button.ButtonState() == state,
             qPrintable(
                 QString("after step %1 (%2): state %3").arg(i).arg(steps[i]).arg(int(button.ButtonState()))));
         const QColor colours[] = {EnabledColour, HoverColour, ActiveColour, DisabledColour};
-        const QColor look = button.StatePicture().Empty() ? PanelColour : colours[state];
-        QCOMPARE(fixture.Look(), look);
+        QCOMPARE(look, button.StatePicture().Empty() ? PanelColour : colours[state]);
     }
     QCOMPARE(clickSpy.count(), clicks);
     QCOMPARE(enterSpy.count(), enters);
