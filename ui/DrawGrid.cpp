@@ -90,7 +90,7 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
             painter.fillRect(left, r * pitchY + FCellHeight, right - left, FLineWidth, FLineColor);
     }
 
-    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstCol; c <= lastCol; ++c) {
             const QRect cell = CellRect(c, r);

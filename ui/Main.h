@@ -64,6 +64,7 @@ public:
     bool Updating = false;
     // The screen rectangle the pointer is held in while a button is down on the map.
     std::optional<QRect> ClipRect;
+    const TPointerConfinement &Confinement() const { return FConfinement; }
 
     // --- Window states ---
     void ResetGame();

@@ -10,7 +10,8 @@
 #include <QPlainTextEdit>
 #include <cstdio>
 
-namespace {
+namespace
+{
 bool Save(TfrmMain &window, const QString &path)
 {
     QApplication::processEvents();
@@ -37,9 +38,9 @@ int main(int argc, char *argv[])
     window.lBlueName->setText(QStringLiteral("Борис"));
     window.StartGame();
     // Red scores a diagonal of five; blue answers around it.
-    const int moves[][3] = {{0, 0, 4},  {1, 0, 8},   {1, 1, 4},  {2, 0, 8},   {2, 2, 4},  {3, 0, 8},
-                            {3, 3, 4},  {4, 0, 8},   {4, 4, 4},  {-1, 2, 8},  {-2, 3, 4}, {0, 3, 8},
-                            {-3, -2, 4}, {5, -1, 8}, {6, 6, 4},  {-1, -1, 8}, {2, 5, 4},  {-4, 4, 8}};
+    const int moves[][3] = {{0, 0, 4},   {1, 0, 8},  {1, 1, 4}, {2, 0, 8},   {2, 2, 4},  {3, 0, 8},
+                            {3, 3, 4},   {4, 0, 8},  {4, 4, 4}, {-1, 2, 8},  {-2, 3, 4}, {0, 3, 8},
+                            {-3, -2, 4}, {5, -1, 8}, {6, 6, 4}, {-1, -1, 8}, {2, 5, 4},  {-4, 4, 8}};
     for (const auto &m : moves)
         window.DoTurn(m[0], m[1], m[2]);
     window.mChat->appendPlainText(QStringLiteral("Алиса> Привет!"));
