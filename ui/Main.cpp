@@ -191,7 +191,7 @@ void TfrmMain::CreateControls()
     CreateScorePanel();
 
     bExitBottomRight = NewButton(QStringLiteral("Выход"), this, QRect(594, 520, 110, 25));
-    connect(bExitBottomRight, &QPushButton::clicked, this, &TfrmMain::bExitClick);
+    connect(bExitBottomRight, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
 
     CreateStartPanel();
 }
@@ -218,7 +218,8 @@ void TfrmMain::CreateMapPanel()
     ibShowLastTurn->setGeometry(342, 342, 18, 18);
     ibShowLastTurn->SetTransparent(true);
     ibShowLastTurn->SetEnabledPicture(ShowLastTurnPicture());
-    connect(ibShowLastTurn, &TImageButton::clicked, this, &TfrmMain::ibShowLastTurnClick);
+    connect(ibShowLastTurn, &TImageButton::clicked, this,
+            [this] { Guarded([this] { ibShowLastTurnClick(); }); });
 }
 
 void TfrmMain::CreateScorePanel()
@@ -251,7 +252,7 @@ void TfrmMain::CreateScorePanel()
     lTurn->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     bNewGame = NewButton(QStringLiteral("Новая игра"), pScore, QRect(16, 103, 110, 25));
-    connect(bNewGame, &QPushButton::clicked, this, &TfrmMain::bNewGameClick);
+    connect(bNewGame, &QPushButton::clicked, this, [this] { Guarded([this] { bNewGameClick(); }); });
 }
 
 void TfrmMain::CreateStartPanel()
@@ -274,7 +275,7 @@ void TfrmMain::CreateStartPanel()
         {QStringLiteral("Создать новую игру"), QStringLiteral("Присоединиться к созданной игре")}, pBegin);
     rgGameOptions->setGeometry(16, 77, 368, 73);
     rgGameOptions->SetItemIndex(0);
-    connect(rgGameOptions, &TRadioGroup::Click, this, &TfrmMain::rgGameOptionsClick);
+    connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
 
     // Sits inside the radio group's frame, right of the second item, so it must lie above the group.
     eServerName = new QLineEdit(QStringLiteral("localhost"), pBegin);
@@ -283,9 +284,9 @@ void TfrmMain::CreateStartPanel()
     eServerName->raise();
 
     bExit = NewButton(QStringLiteral("Выход"), pBegin, QRect(309, 166, 75, 25));
-    connect(bExit, &QPushButton::clicked, this, &TfrmMain::bExitClick);
+    connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     bOk = NewButton(QStringLiteral("Ok"), pBegin, QRect(226, 166, 75, 25));
-    connect(bOk, &QPushButton::clicked, this, &TfrmMain::bOkClick);
+    connect(bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
 
     pWaitConnection = NewPanel(pBegin, QFrame::Panel, QFrame::Raised, 1);
     pWaitConnection->setGeometry(75, 75, 250, 57);
@@ -332,7 +333,8 @@ void TfrmMain::BindGrids()
     dgSpace->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
         dgSpaceDrawCell(painter, c, r, rect, state);
     };
-    dgSpace->OnClick = [this] { dgSpaceClick(); };
+    // A move's send may fail; the failure must not unwind through the toolkit's mouse handling.
+    dgSpace->OnClick = [this] { Guarded([this] { dgSpaceClick(); }); };
     dgSpace->OnMouseUp = [this](Qt::MouseButton, const QPoint &) { dgSpaceMouseUp(); };
 
     dgMap->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
@@ -518,7 +520,7 @@ void TfrmMain::PostResetGame()
 bool TfrmMain::event(QEvent *event)
 {
     if (event->type() == WM_RESETGAME) {
-        WMResetGame();
+        Guarded([this] { WMResetGame(); });
         return true;
     }
     if (event->type() == QEvent::WindowDeactivate)

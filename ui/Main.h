@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QFrame;
 class QLabel;
@@ -110,6 +111,10 @@ public:
     void bNewGameClick();
     void bOkClick();
     void aeMainException(const std::exception &error);
+    // Runs an event handler and hands its failure to aeMainException right here, so that it never
+    // unwinds through the toolkit's own event delivery (which does not clean up after exceptions).
+    // The application object still catches whatever a handler without this guard lets through.
+    template <typename Handler> void Guarded(Handler &&handler);
 
     // Shows the error box; tests replace it so that nothing blocks.
     std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
@@ -176,3 +181,14 @@ private:
     TPointerConfinement FConfinement;
     bool FTerminating = false;
 };
+
+template <typename Handler> void TfrmMain::Guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        aeMainException(error);
+    } catch (...) {
+        aeMainException(std::runtime_error("Unknown error"));
+    }
+}
