@@ -3,10 +3,13 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // Tables whose handlers do nothing: these tests look at matching and parameters only.
-void ignore(const Command &) {}
+void ignore(const Command &)
+{
+}
 
 CommandHandlers noHandlers()
 {
@@ -43,32 +46,37 @@ private slots:
                               << L{"3", "7", "4"};
         QTest::newRow("lower case") << true << QByteArray("turn -3 7 4") << QByteArray("TURN")
                                     << QByteArray("-3 7 4") << L{"-3", "7", "4"};
-        QTest::newRow("mixed case") << false << QByteArray("Turn 1 2 8") << QByteArray("TURN") << QByteArray("1 2 8")
-                                    << L{"1", "2", "8"};
+        QTest::newRow("mixed case") << false << QByteArray("Turn 1 2 8") << QByteArray("TURN")
+                                    << QByteArray("1 2 8") << L{"1", "2", "8"};
         QTest::newRow("runs of blanks") << true << QByteArray("TURN  1   2 4  ") << QByteArray("TURN")
                                         << QByteArray(" 1   2 4  ") << L{"1", "2", "4"};
         QTest::newRow("fourth number") << true << QByteArray("TURN 1 2 4 9") << QByteArray("TURN")
                                        << QByteArray("1 2 4 9") << L{"1", "2", "4", "9"};
-        QTest::newRow("word alone") << true << QByteArray("TURN") << QByteArray("TURN") << QByteArray() << L{};
-        QTest::newRow("blanks only") << true << QByteArray("NAME    ") << QByteArray("NAME") << QByteArray("   ")
-                                     << L{};
-        QTest::newRow("CHAT with one blank") << false << QByteArray("CHAT ") << QByteArray("CHAT") << QByteArray()
-                                             << L{};
+        QTest::newRow("word alone") << true << QByteArray("TURN") << QByteArray("TURN") << QByteArray()
+                                    << L{};
+        QTest::newRow("blanks only") << true << QByteArray("NAME    ") << QByteArray("NAME")
+                                     << QByteArray("   ") << L{};
+        QTest::newRow("CHAT with one blank")
+            << false << QByteArray("CHAT ") << QByteArray("CHAT") << QByteArray() << L{};
         QTest::newRow("CHAT keeps its blanks") << true << QByteArray("CHAT  hi  there ") << QByteArray("CHAT")
                                                << QByteArray(" hi  there ") << L{"hi", "there"};
-        QTest::newRow("tab is not a blank") << true << QByteArray("TURN\t1 2 4") << QByteArray() << QByteArray()
-                                            << L{};
-        QTest::newRow("word followed by a digit") << true << QByteArray("TURN5 6 4") << QByteArray()
-                                                  << QByteArray() << L{};
-        QTest::newRow("word preceded by a blank") << false << QByteArray(" TURN 5 6 4") << QByteArray()
-                                                  << QByteArray() << L{};
+        QTest::newRow("tab is not a blank")
+            << true << QByteArray("TURN\t1 2 4") << QByteArray() << QByteArray() << L{};
+        QTest::newRow("word followed by a digit")
+            << true << QByteArray("TURN5 6 4") << QByteArray() << QByteArray() << L{};
+        QTest::newRow("word preceded by a blank")
+            << false << QByteArray(" TURN 5 6 4") << QByteArray() << QByteArray() << L{};
         QTest::newRow("unknown word") << true << QByteArray("HELLO") << QByteArray() << QByteArray() << L{};
-        QTest::newRow("creator takes 205") << true << QByteArray("205") << QByteArray("205") << QByteArray() << L{};
-        QTest::newRow("creator takes 205 with text") << true << QByteArray("205 Ok") << QByteArray("205")
-                                                     << QByteArray("Ok") << L{"Ok"};
-        QTest::newRow("joiner has no 205") << false << QByteArray("205 Ok") << QByteArray() << QByteArray() << L{};
-        QTest::newRow("help in any case") << true << QByteArray("hElP") << QByteArray("Help") << QByteArray() << L{};
-        QTest::newRow("joiner has no Help") << false << QByteArray("Help") << QByteArray() << QByteArray() << L{};
+        QTest::newRow("creator takes 205")
+            << true << QByteArray("205") << QByteArray("205") << QByteArray() << L{};
+        QTest::newRow("creator takes 205 with text")
+            << true << QByteArray("205 Ok") << QByteArray("205") << QByteArray("Ok") << L{"Ok"};
+        QTest::newRow("joiner has no 205")
+            << false << QByteArray("205 Ok") << QByteArray() << QByteArray() << L{};
+        QTest::newRow("help in any case")
+            << true << QByteArray("hElP") << QByteArray("Help") << QByteArray() << L{};
+        QTest::newRow("joiner has no Help")
+            << false << QByteArray("Help") << QByteArray() << QByteArray() << L{};
         QTest::newRow("Cyrillic never folds onto a word")
             << true << QByteArray("\xd2URN 1 2 4") << QByteArray() << QByteArray() << L{};
         QTest::newRow("Windows-1251 parameters")
@@ -85,8 +93,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArrayList, params);
 
-        CommandTable table = creator ? CommandTable::creatorTable(noHandlers())
-                                     : CommandTable::joinerTable(noHandlers());
+        CommandTable table =
+            creator ? CommandTable::creatorTable(noHandlers()) : CommandTable::joinerTable(noHandlers());
         if (creator)
             table.appendHelp();
         QByteArray parameterText = "untouched";
@@ -115,8 +123,8 @@ private slots:
         QCOMPARE(describe(creator),
                  (QByteArrayList{"QUIT closes: 205 Ok handler", "TURN: 205 Ok handler", "205: 205 Ok",
                                  "NAME: 205 Ok handler", "CHAT: 205 Ok handler", "Help: 100 Help follows"}));
-        QCOMPARE(describe(joiner), (QByteArrayList{"TURN: 205 handler", "NAME: 205 handler", "CHAT: 205 handler",
-                                                   "QUIT closes: 205 handler"}));
+        QCOMPARE(describe(joiner), (QByteArrayList{"TURN: 205 handler", "NAME: 205 handler",
+                                                   "CHAT: 205 handler", "QUIT closes: 205 handler"}));
         QVERIFY(creator.answersUnknownLines());
         QVERIFY(!joiner.answersUnknownLines());
     }

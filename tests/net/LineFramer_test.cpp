@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct Framed {
     QByteArrayList lines;
@@ -53,10 +54,12 @@ private slots:
         const qsizetype max = LineFramer::MaxLineLength;
         QTest::newRow("CR LF") << QByteArrayList{"TURN 1 2 4\r\n"} << QByteArrayList{"TURN 1 2 4"} << false;
         QTest::newRow("LF alone") << QByteArrayList{"TURN 1 2 4\n"} << QByteArrayList{"TURN 1 2 4"} << false;
-        QTest::newRow("CR CR LF keeps one CR") << QByteArrayList{"CHAT x\r\r\n"} << QByteArrayList{"CHAT x\r"}
-                                             << false;
-        QTest::newRow("CR inside a line stays") << QByteArrayList{"a\rb\r\n"} << QByteArrayList{"a\rb"} << false;
-        QTest::newRow("blanks at both ends stay") << QByteArrayList{"  a  \r\n"} << QByteArrayList{"  a  "} << false;
+        QTest::newRow("CR CR LF keeps one CR")
+            << QByteArrayList{"CHAT x\r\r\n"} << QByteArrayList{"CHAT x\r"} << false;
+        QTest::newRow("CR inside a line stays")
+            << QByteArrayList{"a\rb\r\n"} << QByteArrayList{"a\rb"} << false;
+        QTest::newRow("blanks at both ends stay")
+            << QByteArrayList{"  a  \r\n"} << QByteArrayList{"  a  "} << false;
         QTest::newRow("empty lines") << QByteArrayList{"\r\n\n"} << QByteArrayList{"", ""} << false;
         QTest::newRow("no line end yet") << QByteArrayList{"TURN 1"} << QByteArrayList{} << false;
         QTest::newRow("several lines in one chunk")
@@ -66,12 +69,12 @@ private slots:
         QTest::newRow("one byte at a time")
             << QByteArrayList{"T", "U", "R", "N", "\r", "\n"} << QByteArrayList{"TURN"} << false;
         QTest::newRow("NUL and Windows-1251 bytes pass")
-            << QByteArrayList{QByteArray("\x00\x80\xc0\xff\r\n", 6)} << QByteArrayList{QByteArray("\x00\x80\xc0\xff", 4)}
-            << false;
-        QTest::newRow("exactly the limit") << QByteArrayList{bytesOf(max) + "\n"} << QByteArrayList{bytesOf(max)}
-                                           << false;
-        QTest::newRow("the limit with its CR") << QByteArrayList{bytesOf(max - 1) + "\r\n"}
-                                               << QByteArrayList{bytesOf(max - 1)} << false;
+            << QByteArrayList{QByteArray("\x00\x80\xc0\xff\r\n", 6)}
+            << QByteArrayList{QByteArray("\x00\x80\xc0\xff", 4)} << false;
+        QTest::newRow("exactly the limit")
+            << QByteArrayList{bytesOf(max) + "\n"} << QByteArrayList{bytesOf(max)} << false;
+        QTest::newRow("the limit with its CR")
+            << QByteArrayList{bytesOf(max - 1) + "\r\n"} << QByteArrayList{bytesOf(max - 1)} << false;
         QTest::newRow("the limit, LF in the next chunk")
             << QByteArrayList{bytesOf(max), "\nok\n"} << QByteArrayList{bytesOf(max), "ok"} << false;
         QTest::newRow("one byte over") << QByteArrayList{bytesOf(max + 1) + "\n"} << QByteArrayList{} << true;
@@ -80,7 +83,8 @@ private slots:
         QTest::newRow("over the limit before any LF arrives")
             << QByteArrayList{bytesOf(max), "b"} << QByteArrayList{} << true;
         QTest::newRow("lines before the long one are kept")
-            << QByteArrayList{"CHAT a\r\n" + bytesOf(max + 1) + "\r\nCHAT b\r\n"} << QByteArrayList{"CHAT a"} << true;
+            << QByteArrayList{"CHAT a\r\n" + bytesOf(max + 1) + "\r\nCHAT b\r\n"} << QByteArrayList{"CHAT a"}
+            << true;
     }
 
     void framesLines()
