@@ -71,10 +71,10 @@ void LineServer::stopListening()
             *server = nullptr;
         }
     }
-    if (m_served) {
-        m_served->close();
-        m_served->deleteLater();
+    if (TcpLineConnection *served = m_served) {
         m_served = nullptr;
+        served->close();
+        served->deleteLater();
     }
     for (const QPointer<QTcpSocket> &socket : std::as_const(m_turnedAway)) {
         if (socket)

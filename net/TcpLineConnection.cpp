@@ -13,7 +13,10 @@ TcpLineConnection::TcpLineConnection(QTcpSocket *socket, CommandTable commands, 
     m_socket->setParent(this);
     // Qt would otherwise pull everything the peer sends into memory; this keeps the rest in the kernel.
     m_socket->setReadBufferSize(ChunkSize);
+    // Every line is a whole message a player waits for; holding it back to fill a segment only adds delay.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpLineConnection::readAvailable);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpLineConnection::readAvailable);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpLineConnection::socketEnded);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
@@ -38,7 +41,8 @@ void TcpLineConnection::readAvailable()
         return;
     QScopedValueRollback guard(m_insideRead, true);
     const QPointer<TcpLineConnection> self(this);
-    while (self && isOpen() && m_socket && m_socket->bytesAvailable() > 0)
+    while (self && isOpen() && m_socket && m_socket->bytesAvailable() > 0 &&
+           m_socket->bytesToWrite() < MaxPendingWrite)
         receive(m_socket->read(ChunkSize));
 }
 

@@ -437,6 +437,25 @@ private slots:
         QCOMPARE(events, (QByteArrayList{"TURN 5 6 8", "CHAT[bye]"}));
     }
 
+    // A joiner that sends without reading its answers is held back, not buffered without end; once it reads
+    // again, every answer arrives, in order.
+    void aPeerThatStopsReadingLosesNothing()
+    {
+        RawPeer peer;
+        QVERIFY(servedPeer(peer));
+        peer.socket()->setReadBufferSize(4096);
+        peer.reading = false;
+        const qsizetype count = 2'000'000;
+        peer.send(QByteArray("205\r\n").repeated(count));
+        QTRY_VERIFY(peer.socket()->bytesToWrite() == 0 || peer.socket()->bytesAvailable() == 4096);
+        peer.socket()->setReadBufferSize(0);
+        peer.reading = true;
+        peer.received += peer.socket()->readAll();
+        const QByteArray answers = QByteArray("205 Ok\r\n").repeated(count);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received.size(), answers.size(), 60000);
+        QVERIFY(peer.received == answers);
+    }
+
     void refusesLineBreaksInALine_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -12,7 +12,10 @@ public:
     explicit RawPeer(QTcpSocket *socket = nullptr) : m_socket(socket ? socket : new QTcpSocket(this))
     {
         m_socket->setParent(this);
-        connect(m_socket, &QTcpSocket::readyRead, this, [this] { received += m_socket->readAll(); });
+        connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+            if (reading)
+                received += m_socket->readAll();
+        });
         connect(m_socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
         if (m_socket->isOpen())
             received += m_socket->readAll();
@@ -29,6 +32,7 @@ public:
 
     QByteArray received;
     bool closed = false;
+    bool reading = true; // false: bytes stay in the socket, and the sender is held back once its buffers fill
 
 private:
     QTcpSocket *m_socket;
