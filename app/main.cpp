@@ -1,11 +1,23 @@
 #include "Main.h"
+#include "About.h"
 #include "Application.h"
+#include "Help.h"
+#include "SettingsFile.h"
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
+    SetHelpFile(QStringLiteral("Tavolk.HLP"));
+    TMenuHelp::Install(&app);
     QApplication::setApplicationDisplayName(ApplicationTitle());
-    TfrmMain frmMain;
+
+    // The settings file beside the executable.
+    TfrmMain frmMain(nullptr, TSettingsFile().FilePath());
+    // Lives to the end and is only shown and hidden. Declared after the window, it is destroyed first,
+    // while the window that it belongs to still exists.
+    TfmAbout fmAbout(&frmMain);
+    frmMain.SetAboutBox(&fmAbout);
+
     app.OnException = [&frmMain](const std::exception &error) { frmMain.aeMainException(error); };
     frmMain.show();
     const int result = app.exec();

@@ -2,6 +2,7 @@
 
 #include "Anchors.h"
 #include "AppError.h"
+#include "CaptionHelpButton.h"
 #include "DrawGrid.h"
 #include "FontSubstitutes.h"
 #include "GroupHeader.h"
@@ -128,7 +129,8 @@ QString ApplicationTitle()
     return QStringLiteral("Таволк крестики-нолики");
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
+TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
+    : QWidget(parent), AppIniFileStorage(settingsPath)
 {
     InstallFontSubstitutes();
     setWindowTitle(ApplicationTitle());
@@ -150,6 +152,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     CursorPos = [] { return QCursor::pos(); };
 
     CreateControls();
+    CreateHelpControls();
+    LoadSettingsAtCreate();
     SetTabOrder();
     BindGrids();
     LayoutControls();
@@ -164,7 +168,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
     ePlayerName->setFocus();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    SaveSettingsAtDestroy();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Controls
@@ -359,6 +366,7 @@ void TfrmMain::LayoutControls()
         {eChat, QRect(8, 522, 561, 21), akLeft | akRight | akBottom},
         {pScore, QRect(578, 374, 142, 136), akTop | akRight},
         {bExitBottomRight, QRect(594, 520, 110, 25), akRight | akBottom},
+        {JvCaptionButton_Help, TCaptionHelpButton::DesignGeometry, akRight | akBottom},
         // Anchored nowhere: its centre keeps its proportional place, so it stays about centred.
         {pBegin, QRect(163, 172, 400, 207), 0},
     };
@@ -499,6 +507,7 @@ void TfrmMain::FormCloseQuery(QCloseEvent *event)
     LeaveGame();
     FTerminating = true;
     event->accept();
+    SaveSettingsAtClose();
 }
 
 bool TfrmMain::Terminating() const

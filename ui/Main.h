@@ -1,11 +1,14 @@
 #pragma once
 
 #include "PointerConfinement.h"
+#include "SettingsFile.h"
 #include "Space.h"
+#include "WindowStateStore.h"
 
 #include <QByteArray>
 #include <QEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -22,12 +26,14 @@ class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class TCaptionHelpButton;
 class TDrawGrid;
 class TGroupHeader;
 class TImageButton;
 class TRadioGroup;
 class TStarfield;
 class TStaticText;
+class TfmAbout;
 struct TGridDrawState;
 
 // Posted to the main window by the network side to bring it back to the start panel on its own thread.
@@ -42,7 +48,10 @@ class TfrmMain : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The settings file is read while the window is built and written when it is destroyed. With no
+    // path the settings live in memory only and no file is touched: the program passes the file beside
+    // the executable; a window made without one (a test, a second window) leaves that file alone.
+    explicit TfrmMain(QWidget *parent = nullptr, const QString &settingsPath = QString());
     ~TfrmMain() override;
 
     // --- Game state (per window, so that two windows can play each other in one process) ---
@@ -155,11 +164,28 @@ public:
     TStarfield *Starfield;
     TStaticText *stConnection;
 
+    // --- Settings file and help ---
+    TSettingsFile AppIniFileStorage;
+    std::unique_ptr<TWindowStateStore> fsMain;
+    TCaptionHelpButton *JvCaptionButton_Help = nullptr;
+    QAction *a_HelpContents = nullptr;
+    // The About box the help button opens; made by the program's entry, which keeps it to the end.
+    void SetAboutBox(TfmAbout *about);
+    TfmAbout *AboutBox() const;
+    void JvCaptionButton_HelpClick();
+    void a_HelpContentsExecute();
+    void CreateHelpControls();
+    void LoadSettingsAtCreate();
+    void RestoreSettingsAtShow();
+    void SaveSettingsAtClose();
+    void SaveSettingsAtDestroy();
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateControls();
@@ -180,6 +206,8 @@ private:
 
     TPointerConfinement FConfinement;
     bool FTerminating = false;
+    QPointer<TfmAbout> fmAbout;
+    bool FSettingsRestored = false;
 };
 
 template <typename Handler> void TfrmMain::Guarded(Handler &&handler)

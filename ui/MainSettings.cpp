@@ -1,0 +1,90 @@
+// The main window's settings file and help: the placement and the player's name kept between runs, the
+// help button that opens the About box, and the help action.
+#include "About.h"
+#include "CaptionHelpButton.h"
+#include "Main.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
+
+void TfrmMain::CreateHelpControls()
+{
+    // Always enabled: the About box can be opened in every state of the window.
+    JvCaptionButton_Help = new TCaptionHelpButton(this);
+    JvCaptionButton_Help->setGeometry(TCaptionHelpButton::DesignGeometry);
+    JvCaptionButton_Help->stackUnder(pBegin);
+    connect(JvCaptionButton_Help, &TCaptionHelpButton::clicked, this,
+            [this] { Guarded([this] { JvCaptionButton_HelpClick(); }); });
+
+    // Kept for the help contents entry; nothing shows it and no key reaches it.
+    a_HelpContents = new QAction(QStringLiteral("Справка"), this);
+    a_HelpContents->setObjectName(QStringLiteral("a_HelpContents"));
+    a_HelpContents->setProperty("category", QStringLiteral("Help"));
+    connect(a_HelpContents, &QAction::triggered, this,
+            [this] { Guarded([this] { a_HelpContentsExecute(); }); });
+}
+
+void TfrmMain::SetAboutBox(TfmAbout *about)
+{
+    fmAbout = about;
+}
+
+TfmAbout *TfrmMain::AboutBox() const
+{
+    return fmAbout;
+}
+
+void TfrmMain::JvCaptionButton_HelpClick()
+{
+    // Modal: the main window takes no input until the box is closed.
+    if (fmAbout)
+        fmAbout->exec();
+}
+
+void TfrmMain::a_HelpContentsExecute()
+{
+}
+
+// Before the first reset, so that the stored values are at hand from the start; nothing is applied yet.
+void TfrmMain::LoadSettingsAtCreate()
+{
+    AppIniFileStorage.LoadSettings();
+    fsMain = std::make_unique<TWindowStateStore>(AppIniFileStorage, *this, *ePlayerName);
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RestoreSettingsAtShow();
+}
+
+// On the first show, before the window is visible. The window opens centred at its present size unless
+// the stored placement replaces that; a stored number that is not one stops the restore where it stands
+// and is told in the error box.
+void TfrmMain::RestoreSettingsAtShow()
+{
+    if (FSettingsRestored)
+        return;
+    FSettingsRestored = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Guarded([this] { fsMain->RestoreWindowState(); });
+}
+
+// Once the close has gone ahead; the destruction then finds the state saved.
+void TfrmMain::SaveSettingsAtClose()
+{
+    fsMain->SaveWindowState();
+}
+
+// A window destroyed without having been closed still keeps its state. The file is written here, once
+// per run, whole; a file that cannot be written keeps its old contents.
+void TfrmMain::SaveSettingsAtDestroy()
+{
+    fsMain->SaveIfNotSaved();
+    AppIniFileStorage.WriteSettingsFile();
+}
