@@ -1,0 +1,309 @@
+// The main window's settings file across runs, a bad stored number reaching the error box, and the help
+// button that opens the About box.
+#include "About.h"
+#include "CaptionHelpButton.h"
+#include "Main.h"
+#include "WindowStateStore.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+QtMessageHandler PreviousHandler = nullptr;
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Where a window of the given size stands when it opens centred on the screen.
+QPoint CentredPosition(const QSize &size)
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().center() - QRect(QPoint(), size).center();
+}
+
+// A window on the test's settings file whose error boxes are only recorded.
+class TSettingsMain : public TfrmMain
+{
+public:
+    explicit TSettingsMain(const QString &settingsPath) : TfrmMain(nullptr, settingsPath)
+    {
+        ShowErrorBox = [this](const QString &caption, const QString &text) {
+            ErrorBoxes.append({caption, text});
+        };
+    }
+    QList<QPair<QString, QString>> ErrorBoxes;
+};
+} // namespace
+
+class TMainSettingsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstRunCreatesTheFileAtTheEnd();
+    void nameAndPlacementSurviveTheNextRun_data();
+    void nameAndPlacementSurviveTheNextRun();
+    void badIntegerGoesToTheErrorBox_data();
+    void badIntegerGoesToTheErrorBox();
+    void helpButtonOpensTheAboutBoxModally();
+    void helpButtonSitsInItsGap_data();
+    void helpButtonSitsInItsGap();
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FPath;
+};
+
+void TMainSettingsTest::initTestCase()
+{
+    // The offscreen platform keeps the About box's opacity but warns at every step of its animations.
+    PreviousHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.contains(QStringLiteral("does not support setting window opacity")))
+                PreviousHandler(type, context, message);
+        });
+}
+
+void TMainSettingsTest::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    FPath = FDir->filePath(QStringLiteral("tavolk.ini"));
+}
+
+void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()
+{
+    QRect shown;
+    {
+        TSettingsMain w(FPath);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.ErrorBoxes.isEmpty());
+        QCOMPARE(w.pos(), CentredPosition(QSize(726, 554)));
+        QCOMPARE(w.ePlayerName->text(), QString());
+        w.ePlayerName->setText(QStringLiteral("Player"));
+        shown = w.frameGeometry();
+        QVERIFY(w.close());
+        // The close only collects the state; the file is written when the window goes.
+        QVERIFY(!QFile::exists(FPath));
+    }
+    const QByteArray suffix = TWindowStateStore::ScreenSuffix();
+    const QByteArray norm = QByteArray::number(shown.left()) + ',' + QByteArray::number(shown.top()) + ',' +
+                            QByteArray::number(shown.left() + 726) + ',' +
+                            QByteArray::number(shown.top() + 554);
+    const QByteArray expected = "[Main]\r\n"
+                                "FormVersion=0\r\n"
+                                "ShowCmd=1\r\n"
+                                "Flags=0\r\n"
+                                "PixelsPerInch=" +
+                                QByteArray::number(TWindowStateStore::CurrentPixelsPerInch()) +
+                                "\r\n"
+                                "MinMaxPos" +
+                                suffix +
+                                "=-1,-1,-4,-4\r\n"
+                                "MinMaxPos=-1,-1,-4,-4\r\n"
+                                "NormPos" +
+                                suffix + "=" + norm +
+                                "\r\n"
+                                "NormPos=" +
+                                norm +
+                                "\r\n"
+                                "ePlayerName_Text=Player\r\n"
+                                "\r\n";
+    QCOMPARE(ReadFile(FPath), expected);
+}
+
+void TMainSettingsTest::nameAndPlacementSurviveTheNextRun_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closed, then destroyed") << true;
+    QTest::newRow("destroyed without a close") << false;
+}
+
+void TMainSettingsTest::nameAndPlacementSurviveTheNextRun()
+{
+    QFETCH(bool, closed);
+    const QString name = QStringLiteral("Игрок = первый");
+    const QRect placed(30, 40, 760, 560);
+    {
+        TSettingsMain w(FPath);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setGeometry(placed);
+        w.ePlayerName->setText(name);
+        if (closed)
+            QVERIFY(w.close());
+    }
+    QVERIFY(QFile::exists(FPath));
+
+    TSettingsMain next(FPath);
+    // Nothing is applied before the window is shown.
+    QCOMPARE(next.ePlayerName->text(), QString());
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QVERIFY(next.ErrorBoxes.isEmpty());
+    QCOMPARE(next.ePlayerName->text(), name);
+    QCOMPARE(next.geometry(), placed);
+    QVERIFY(!next.isMaximized());
+}
+
+void TMainSettingsTest::badIntegerGoesToTheErrorBox_data()
+{
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QByteArray>("showCmd");
+    QTest::addColumn<bool>("placementApplied");
+    // The restore stops at the bad number; what came before it stays applied.
+    QTest::newRow("Flags") << QByteArray("abc") << QByteArray("1") << false;
+    QTest::newRow("ShowCmd") << QByteArray("0") << QByteArray("abc") << true;
+}
+
+void TMainSettingsTest::badIntegerGoesToTheErrorBox()
+{
+    QFETCH(QByteArray, flags);
+    QFETCH(QByteArray, showCmd);
+    QFETCH(bool, placementApplied);
+    const QByteArray dpi = QByteArray::number(TWindowStateStore::CurrentPixelsPerInch());
+    WriteFile(FPath, "[Main]\r\nFormVersion=0\r\nShowCmd=" + showCmd + "\r\nFlags=" + flags +
+                         "\r\nPixelsPerInch=" + dpi +
+                         "\r\nNormPos=30,40,790,600\r\nePlayerName_Text=Player\r\n");
+    {
+        TSettingsMain w(FPath);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.ErrorBoxes.size(), 1);
+        QCOMPARE(w.ErrorBoxes[0].first, QGuiApplication::applicationDisplayName());
+        // The error box ends the message with a full stop.
+        QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("'abc' is not a valid integer value."));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.pBegin->isVisible());
+        QCOMPARE(w.ePlayerName->text(), QString());
+        // The stored rectangle is the outer frame's.
+        if (placementApplied) {
+            QCOMPARE(w.pos(), QPoint(30, 40));
+            QCOMPARE(w.size(), QSize(760, 560));
+        } else {
+            QCOMPARE(w.pos(), CentredPosition(QSize(726, 554)));
+            QCOMPARE(w.size(), QSize(726, 554));
+        }
+        w.ePlayerName->setText(QStringLiteral("Player"));
+    }
+    // The save at the end writes good values over the bad one.
+    const QByteArray written = ReadFile(FPath);
+    QVERIFY2(!written.contains("abc"), written.constData());
+    QVERIFY(written.contains("\r\nFlags=0\r\n"));
+    QVERIFY(written.contains("\r\nShowCmd=1\r\n"));
+
+    TSettingsMain next(FPath);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QVERIFY(next.ErrorBoxes.isEmpty());
+    QCOMPARE(next.ePlayerName->text(), QStringLiteral("Player"));
+}
+
+void TMainSettingsTest::helpButtonOpensTheAboutBoxModally()
+{
+    TSettingsMain w{QString()};
+    TfmAbout about(&w);
+    w.SetAboutBox(&about);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWindow *window = w.windowHandle();
+    const QPoint button = w.JvCaptionButton_Help->geometry().center();
+    QSignalSpy clicks(w.JvCaptionButton_Help, &QAbstractButton::clicked);
+
+    // While the box is open: probe the main window once, then ask the box to close until it does (a close
+    // asked for while it is still spiralling in is dropped).
+    bool sawModal = false;
+    bool pressedWhileOpen = true;
+    int ticks = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, &about, [&] {
+        ++ticks;
+        if (!about.isVisible())
+            return;
+        if (!sawModal && QApplication::activeModalWidget() == &about) {
+            sawModal = true;
+            // Goes through the window system, where a window blocked by a modal box drops it.
+            QTest::mousePress(window, Qt::LeftButton, {}, button);
+            pressedWhileOpen = w.JvCaptionButton_Help->isDown();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, button);
+        }
+        if (sawModal)
+            about.close();
+        if (ticks > 1000) // never hang the suite: the checks below then fail
+            about.reject();
+    });
+    closer.start();
+
+    // Returns once the box has been closed.
+    QTest::mouseClick(window, Qt::LeftButton, {}, button);
+    closer.stop();
+
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(sawModal);
+    QVERIFY(!pressedWhileOpen);
+    QVERIFY(!about.isVisible());
+    QVERIFY(ticks <= 1000);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TMainSettingsTest::helpButtonSitsInItsGap_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("playing");
+    QTest::newRow("design size, start panel") << QSize(726, 554) << false;
+    QTest::newRow("design size, playing") << QSize(726, 554) << true;
+    QTest::newRow("wider and taller") << QSize(900, 700) << false;
+    QTest::newRow("taller only, playing") << QSize(726, 800) << true;
+}
+
+void TMainSettingsTest::helpButtonSitsInItsGap()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, playing);
+    TSettingsMain w{QString()};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(size);
+    if (playing)
+        w.StartGame();
+    QCOMPARE(w.size(), size);
+
+    const QRect help = w.JvCaptionButton_Help->geometry();
+    QCOMPARE(help, QRect(size.width() - 152, size.height() - 28, 16, 14));
+    // Between the chat input and the bottom exit button, clear of both and of the score panel.
+    QVERIFY(help.left() > w.eChat->geometry().right());
+    QVERIFY(help.right() < w.bExitBottomRight->geometry().left());
+    for (QObject *child : w.children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (control == nullptr || control == w.JvCaptionButton_Help || !control->isVisible())
+            continue;
+        QVERIFY2(!control->geometry().intersects(help), qPrintable(control->metaObject()->className()));
+    }
+    QCOMPARE(w.childAt(help.center()), w.JvCaptionButton_Help);
+    // Not one of the game controls: usable in every state of the window.
+    QVERIFY(w.JvCaptionButton_Help->isEnabled());
+}
+
+QTEST_MAIN(TMainSettingsTest)
+#include "MainSettings_test.moc"
