@@ -3,7 +3,9 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test bench fuzz clean
+PREFIX     ?= $(HOME)/.local/opt/tavolk
+
+.PHONY: deps configure build run test bench fuzz install clean
 
 deps:
 	@tools/install-deps.sh
@@ -29,6 +31,10 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLK_FUZZ=ON -DTAVOLK_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target tavolk_fuzzers
 	@for f in build-fuzz/tests/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=1024 || exit 1; done
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	tools/install-desktop-entry.sh $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-fuzz

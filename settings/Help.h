@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QCoreApplication;
+
+// The application's help file, set once by the program's entry ("Tavolk.HLP"). A bare name is looked
+// for in the executable's folder.
+void SetHelpFile(const QString &fileName);
+QString HelpFile();
+QString HelpFilePath();
+
+// Hands the help file to the desktop for a topic. The desktop's viewer has no notion of topics, so
+// every topic opens the file as a whole. A missing file or an empty name does nothing visible. Returns
+// whether the file was handed over.
+bool ShowHelpTopic(int topic);
+
+// What a help request raised from an open menu does: topic 0 of the help file.
+void MenuHelpRequested();
+
+// Replaces the desktop's file opener (QDesktopServices::openUrl); an empty function restores it.
+using THelpOpener = std::function<bool(const QUrl &)>;
+void SetHelpOpener(THelpOpener opener);
+
+// Turns F1 pressed while a menu is open into MenuHelpRequested. Qt's own menus are watched through an
+// application-wide event filter; on Windows the native menus (the window's system menu) report F1 as
+// WM_HELP for a menu item, which a native event filter catches. F1 anywhere else is left alone.
+class TMenuHelp : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    // Installs both filters on the application; the object belongs to the application.
+    static TMenuHelp *Install(QCoreApplication *application);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit TMenuHelp(QObject *parent) : QObject(parent) {}
+};
