@@ -100,7 +100,7 @@ quint16 LineServer::serverPort() const
 
 LineConnection *LineServer::servedConnection() const
 {
-    return m_served;
+    return m_served && m_served->isOpen() ? m_served.data() : nullptr;
 }
 
 void LineServer::acceptPending(QTcpServer *server)
@@ -115,13 +115,12 @@ void LineServer::acceptPending(QTcpServer *server)
 
 void LineServer::serve(QTcpSocket *socket)
 {
+    // The previous connection has ended, but was kept so that a session still holding it gets "Connection
+    // Closed Gracefully." from a write instead of touching freed memory; the new one takes its place.
+    if (m_served)
+        m_served->deleteLater();
     auto *connection = new TcpLineConnection(socket, m_commands, this, this);
     m_served = connection;
-    connect(connection, &LineConnection::ended, this, [this, connection] {
-        if (m_served == connection)
-            m_served = nullptr;
-        connection->deleteLater();
-    });
     if (m_connectHandler) {
         try {
             m_connectHandler(*connection);

@@ -42,7 +42,8 @@ public:
     bool isListening() const;
     bool listensOnIPv6() const;
     quint16 serverPort() const;
-    // The connection being served, if any; it is released by the event loop some time after it has ended.
+    // The connection being served, if any. An ended connection stays alive, closed, until the next one is
+    // served or listening stops; hold it in a QPointer all the same.
     LineConnection *servedConnection() const;
     const CommandTable &commands() const { return m_commands; }
 

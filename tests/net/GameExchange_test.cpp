@@ -41,6 +41,7 @@ class GameExchangeTest : public QObject
     std::unique_ptr<LineServer> server;
     std::unique_ptr<LineClient> client;
     QPointer<LineConnection> peerContext;
+    int joinerLinesRead = 0;
 
 private slots:
     void init()
@@ -57,10 +58,17 @@ private slots:
         client->setConnectedHandler(
             [](LineConnection &connection) { connection.writeLine("NAME Blue Player"); });
         QSignalSpy connected(client.get(), &LineClient::connected);
+        joinerLinesRead = 0;
+        connect(client.get(), &LineClient::connected, this, [this] {
+            connect(client->connection(), &LineConnection::lineReceived, this, [this] { ++joinerLinesRead; });
+        });
         client->connectToHost("localhost", server->serverPort());
         QTRY_COMPARE(connected.count(), 1);
         QTRY_COMPARE(red.events, QByteArrayList{"NAME Blue"});
         QTRY_COMPARE(blue.events, QByteArrayList{"NAME Red"});
+        // The creator's NAME and greeting, and its "205 Ok" to the joiner's NAME and to the joiner's "205":
+        // once they are in, no answer is left in flight that a later wait could take for its own.
+        QTRY_COMPARE(joinerLinesRead, 4);
         red.events.clear();
         blue.events.clear();
     }
