@@ -5,7 +5,8 @@
 #include "ProtocolError.h"
 #include "SessionHost.h"
 
-namespace {
+namespace
+{
 constexpr qint32 RedColor = 4;
 constexpr qint32 BlueColor = 8;
 } // namespace
@@ -138,7 +139,10 @@ void TGameSession::ServerConnect(LineConnection &connection)
     Host.StartGame();
 }
 
-void TGameSession::ClientConnected(LineConnection &connection) { connection.writeLine("NAME " + PlayerName); }
+void TGameSession::ClientConnected(LineConnection &connection)
+{
+    connection.writeLine("NAME " + PlayerName);
+}
 
 void TGameSession::ClientDisconnect()
 {

@@ -17,7 +17,8 @@ struct Command;
 
 // The game played over the line protocol: roles, names, moves and turns, chat, leaving, and the events that
 // send the window back to its start panel. One per window, so that two windows can play each other.
-class TGameSession : public QObject {
+class TGameSession : public QObject
+{
     Q_OBJECT
 public:
     // How long the joiner's leave waits for the creator to close before it drops the connection itself.
@@ -38,7 +39,8 @@ public:
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
     QPointer<LineConnection> PeerContext;
 
-    // The creator starts listening; fails with ProtocolError (port taken). PlayerName and PlayerColor are set.
+    // The creator starts listening; fails with ProtocolError (port taken). PlayerName and PlayerColor are
+    // set.
     void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
     // The joiner starts connecting; the outcome is joined() or joinFailed().
     void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
@@ -46,9 +48,9 @@ public:
     // Writes one line to the peer. The creator without a peer writes nothing; the joiner without a
     // connection fails with "Connection Closed Gracefully.".
     void SendLine(QByteArrayView text);
-    // Tells the peer that this player leaves. The creator sends QUIT and closes at once; the joiner sends QUIT
-    // and waits (at most LeaveTimeLimit) for the creator to close. done runs when the leave is over, at once
-    // when there is nothing to wait for; every failure of the joiner's wait is swallowed.
+    // Tells the peer that this player leaves. The creator sends QUIT and closes at once; the joiner sends
+    // QUIT and waits (at most LeaveTimeLimit) for the creator to close. done runs when the leave is over, at
+    // once when there is nothing to wait for; every failure of the joiner's wait is swallowed.
     void LeaveGame(std::function<void()> done);
     bool IsLeaving() const { return FLeaving; }
     // The reset's part: listening off, PeerContext cleared, the joiner's connection dropped if still open.

@@ -5,7 +5,8 @@
 
 // What a game session needs from the window it plays in. Every call comes on the window's thread, in the
 // order in which the peer's lines arrived.
-class TSessionHost {
+class TSessionHost
+{
 public:
     // It is this player's move (the window's FMyTurn).
     virtual bool MyTurn() const = 0;
