@@ -22,6 +22,8 @@ QFont TGroupHeader::CaptionFont()
         font.setPixelSize(11);
     }
     font.setStyleStrategy(QFont::NoAntialias);
+    // Unsmoothed glyphs without full hinting run into each other at this size.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -10,8 +10,8 @@
 #include "RadioGroup.h"
 #include "Resources.h"
 #include "Starfield.h"
-#include "WindowText.h"
 #include "StaticText.h"
+#include "WindowText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
