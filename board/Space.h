@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
+#include <unordered_map>
 
 // Cell values of the board.
 enum TCellValue : std::int32_t {
@@ -24,28 +26,58 @@ inline constexpr TGrowFlags gfUp = 8;
 
 class TSpace;
 
-// Storage of one quarter: columns of equal length.
-// (Placeholder dense layout; replaced by sparse storage.)
-class TPlayArray {
+// Storage of one quarter: Columns() columns, each Rows() cells long, every cell 0 until written.
+// A peer can push the stored area outwards by 19 cells per move for as long as it likes, so the cells
+// live in small square tiles that exist only once something other than 0 was written into them:
+// memory follows the number of marks, and growing is only a change of the two counts.
+class TPlayArray
+{
 public:
+    static constexpr int TileShift = 4;
+    static constexpr std::int32_t TileSide = 1 << TileShift;
+
     TPlayArray(std::int32_t columns, std::int32_t rows);
+
     std::int32_t Columns() const { return FColumns; }
     std::int32_t Rows() const { return FRows; }
+    // The caller keeps column and row inside the extents (TSpace::InRange).
     std::int32_t Get(std::int32_t column, std::int32_t row) const;
     void Set(std::int32_t column, std::int32_t row, std::int32_t value);
-    void SetColumns(std::int32_t columns);
-    void SetRows(std::int32_t rows);
+    // Extents only ever grow on the board; the cells a growth adds read 0.
+    void SetColumns(std::int32_t columns) { FColumns = columns; }
+    void SetRows(std::int32_t rows) { FRows = rows; }
+
+    std::size_t TileCount() const { return FTiles.size(); }
 
 private:
+    using TTile = std::array<std::int32_t, TileSide * TileSide>;
+    struct TKeyHash {
+        std::size_t operator()(std::uint64_t key) const;
+    };
+
+    static std::uint64_t TileKey(std::int32_t column, std::int32_t row);
+    static std::size_t IndexInTile(std::int32_t column, std::int32_t row);
+    const TTile *FindTile(std::uint64_t key) const;
+
     std::int32_t FColumns;
     std::int32_t FRows;
-    std::vector<std::vector<std::int32_t>> FCells;
+    std::unordered_map<std::uint64_t, std::unique_ptr<TTile>, TKeyHash> FTiles;
+    // Painting reads neighbouring cells one after another, so the last tile looked up (or its absence)
+    // usually answers the next read without hashing. Tiles never move or disappear once made.
+    mutable std::uint64_t FCachedKey = ~std::uint64_t{0};
+    mutable const TTile *FCachedTile = nullptr;
 };
 
-class TSpace {
+class TSpace
+{
 public:
     using TChangeEvent = std::function<void(TSpace &sender, TGrowFlags flags)>;
     using TWinEvent = std::function<void(TSpace &sender, std::int32_t color)>;
+
+    // Each quarter stops growing at this many columns or rows, so that the width, the height and
+    // every stored board coordinate stay within 32 bits. No real game comes near it.
+    static constexpr std::int32_t MaxQuarterExtent = 1 << 30;
+    static constexpr std::int32_t InitialQuarterExtent = 20;
 
     TSpace();
 
@@ -58,6 +90,9 @@ public:
 
     void MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color);
 
+    // Number of allocated storage tiles over all four quarters; shows that memory follows the marks.
+    std::size_t TileCount() const;
+
     std::int32_t WinLength = 5;
     TChangeEvent OnChange;
     TWinEvent OnWin;
@@ -65,6 +100,7 @@ public:
 private:
     void Grow(std::int32_t column, std::int32_t row, int quarter);
     void CheckLines(std::int32_t x, std::int32_t y, std::int32_t color);
+    std::int32_t GetCellWide(std::int64_t x, std::int64_t y) const;
 
     TPlayArray &Quarter(int quarter) { return Quarters[quarter - 1]; }
     const TPlayArray &Quarter(int quarter) const { return Quarters[quarter - 1]; }

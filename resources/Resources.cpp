@@ -1,37 +1,53 @@
 #include "Resources.h"
 
-namespace {
-std::vector<QImage> plainGlyphs(int size)
+#include "GlyphArt.h"
+
+#include <QPixmap>
+
+// The pixel tables are XPM text, which is C source: each defines one `static const char *const` array.
+#include "pictures/ShowLastTurn.xpm"
+#include "pictures/SmallBlueRing.xpm"
+#include "pictures/SmallRedCross.xpm"
+#include "pictures/SmallScoredBlueRing.xpm"
+#include "pictures/SmallScoredRedCross.xpm"
+
+namespace
 {
-    const QColor colours[] = {QColor(0xF4, 0x43, 0x43), QColor(0x62, 0x83, 0xDB), QColor(0xF4, 0xDC, 0xDC),
-                              QColor(0xC5, 0xCB, 0xDB)};
-    std::vector<QImage> images;
-    for (const QColor &c : colours) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(c);
-        images.push_back(image);
-    }
-    return images;
+QImage fromXpm(const char *const xpm[], QImage::Format format)
+{
+    return QImage(xpm).convertToFormat(format);
 }
 } // namespace
 
 const TImageList &ilBig()
 {
-    static const TImageList list(plainGlyphs(16));
+    using namespace GlyphArt;
+    static const TImageList list(
+        {BigCross(RedRamp), BigRing(BlueRamp), BigCross(ScoredRedRamp), BigRing(ScoredBlueRamp)});
     return list;
 }
 
 const TImageList &ilSmall()
 {
-    static const TImageList list(plainGlyphs(3));
+    // The map's glyphs have no masked pixels: their white corners cover the cell.
+    static const TImageList list({fromXpm(SmallRedCross_xpm, QImage::Format_ARGB32),
+                                  fromXpm(SmallBlueRing_xpm, QImage::Format_ARGB32),
+                                  fromXpm(SmallScoredRedCross_xpm, QImage::Format_ARGB32),
+                                  fromXpm(SmallScoredBlueRing_xpm, QImage::Format_ARGB32)});
     return list;
 }
 
 QImage ShowLastTurnPicture()
 {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return fromXpm(ShowLastTurn_xpm, QImage::Format_RGB888);
 }
 
-QIcon AppIcon() { return QIcon(); }
+QImage AppIconImage()
+{
+    return GlyphArt::AppIconImage();
+}
+
+QIcon AppIcon()
+{
+    return QIcon(QPixmap::fromImage(AppIconImage()));
+}

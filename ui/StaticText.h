@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-// One line of plain text drawn at the top of its rectangle on the parent's background colour, no wrap, no margins.
-class TStaticText : public QWidget {
+// One line of plain text at the top left of its rectangle, on its parent's background colour and in its
+// parent's font: no wrap, no margins. A disabled one draws its text greyed.
+class TStaticText : public QWidget
+{
     Q_OBJECT
 public:
     explicit TStaticText(const QString &text, QWidget *parent = nullptr);
