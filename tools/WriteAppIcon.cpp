@@ -3,9 +3,7 @@
 #include "Resources.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <cstdio>
 
 namespace
@@ -23,7 +21,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    const QImage image = AppIcon().pixmap(QSize(IconSize, IconSize)).toImage();
+    const QImage image = AppIconImage();
     if (image.isNull() || image.size() != QSize(IconSize, IconSize)) {
         std::fprintf(stderr, "%s: the window icon is empty or not %d x %d\n", argv[0], IconSize, IconSize);
         return 1;
