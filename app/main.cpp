@@ -1,12 +1,14 @@
 #include "Main.h"
-
-#include <QApplication>
+#include "Application.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Таволк крестики-нолики"));
+    TApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(ApplicationTitle());
     TfrmMain frmMain;
+    app.OnException = [&frmMain](const std::exception &error) { frmMain.aeMainException(error); };
     frmMain.show();
-    return app.exec();
+    const int result = app.exec();
+    app.OnException = nullptr;
+    return result;
 }

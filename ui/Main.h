@@ -1,10 +1,194 @@
 #pragma once
 
-#include <QWidget>
+#include "PointerConfinement.h"
+#include "Space.h"
 
-// The program's main window.
-class TfrmMain : public QWidget {
+#include <QByteArray>
+#include <QEvent>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class TDrawGrid;
+class TGroupHeader;
+class TImageButton;
+class TRadioGroup;
+class TStarfield;
+class TStaticText;
+struct TGridDrawState;
+
+// Posted to the main window by the network side to bring it back to the start panel on its own thread.
+inline constexpr QEvent::Type WM_RESETGAME = static_cast<QEvent::Type>(QEvent::User + 1025);
+
+// The application's title: the task-bar text, the window caption and the caption of error boxes.
+QString ApplicationTitle();
+
+// The program's main window: board view, overview map, chat, score panel and the start panel laid over
+// them. Its three states (start, waiting, playing) live only in which controls are shown and enabled.
+class TfrmMain : public QWidget
+{
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- Game state (per window, so that two windows can play each other in one process) ---
+    std::unique_ptr<TSpace> Space;
+    bool IsServer = true;
+    QByteArray PlayerName;
+    QByteArray OpponentName;
+    std::int32_t PlayerColor = cvRed;
+    std::int32_t LastTurnX = 0;
+    std::int32_t LastTurnY = 0;
+    bool FMyTurn = false;
+
+    // --- Navigation: which board cells the two grids show ---
+    std::int32_t MapLeft = -56;
+    std::int32_t MapTop = -56;
+    std::int32_t SpaceLeft = 0;
+    std::int32_t SpaceTop = 0;
+    std::int32_t HorShift = 0;
+    std::int32_t VerShift = 0;
+    bool Updating = false;
+    // The screen rectangle the pointer is held in while a button is down on the map.
+    std::optional<QRect> ClipRect;
+    const TPointerConfinement &Confinement() const { return FConfinement; }
+
+    // --- Window states ---
+    void ResetGame();
+    void SetGameEnabled(bool value);
+    void SetWaiting(bool value);
+    void StartGame();
+    void SetMyTurn(bool value);
+    void SpaceWin(TSpace &sender, std::int32_t color);
+    static QString IncStr(const QString &text);
+
+    // --- Moves and the peer (the session fills in SendLine and LeaveGame) ---
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color);
+    // Writes one line to the peer; errors reach the caller.
+    virtual void SendLine(const QByteArray &line);
+    // Tells the peer this player leaves and drops the connection.
+    virtual void LeaveGame();
+    // Turns the creator's listening off and forgets the peer's connection.
+    virtual void StopListening();
+    // Lets the network side ask for a reset from anywhere; handled later on the window's thread.
+    void PostResetGame();
+
+    // --- Navigation ---
+    void sbChange();
+    void UpdateScrollBars();
+    void SpaceChanged(std::uint32_t flags);
+    bool dgMapSelectCell(int column, int row);
+    void InvalidateMapFrame();
+    void dgMapMouseDown();
+    void FormDeactivate();
+    void CenterOn(std::int32_t x, std::int32_t y);
+    void ibShowLastTurnClick();
+
+    // --- Grid handlers ---
+    void dgSpaceDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state);
+    void dgMapDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state);
+    void dgSpaceClick();
+    void dgSpaceMouseUp();
+    void dgMapMouseUp();
+
+    // --- Buttons and the application ---
+    void rgGameOptionsClick();
+    void bExitClick();
+    void bNewGameClick();
+    void bOkClick();
+    void aeMainException(const std::exception &error);
+    // Runs an event handler and hands its failure to aeMainException right here, so that it never
+    // unwinds through the toolkit's own event delivery (which does not clean up after exceptions).
+    // The application object still catches whatever a handler without this guard lets through.
+    template <typename Handler> void Guarded(Handler &&handler);
+
+    // Shows the error box; tests replace it so that nothing blocks.
+    std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
+    // The pointer's screen position; tests replace it.
+    std::function<QPoint()> CursorPos;
+    // The text of the error box for a failure's message.
+    static QString ErrorBoxText(const QString &message);
+
+    // --- Controls, named as everywhere in the program ---
+    QFrame *pSpace;
+    TDrawGrid *dgSpace;
+    QFrame *pMap;
+    TDrawGrid *dgMap;
+    QScrollBar *sbHor;
+    QScrollBar *sbVer;
+    TImageButton *ibShowLastTurn;
+    QLabel *lChat;
+    QPlainTextEdit *mChat;
+    QLineEdit *eChat;
+    QFrame *pScore;
+    TGroupHeader *ghScore;
+    QLabel *lRedName;
+    QLabel *lBlueName;
+    QLabel *lRedScore;
+    QLabel *lBlueScore;
+    QLabel *lTurn;
+    QPushButton *bNewGame;
+    QPushButton *bExitBottomRight;
+    QFrame *pBegin;
+    TGroupHeader *ghNewGame;
+    QLabel *lPlayerName;
+    QLineEdit *ePlayerName;
+    TRadioGroup *rgGameOptions;
+    QLineEdit *eServerName;
+    QPushButton *bOk;
+    QPushButton *bExit;
+    QFrame *pWaitConnection;
+    TStarfield *Starfield;
+    TStaticText *stConnection;
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CreateControls();
+    void CreateMapPanel();
+    void CreateScorePanel();
+    void CreateStartPanel();
+    void SetTabOrder();
+    void BindGrids();
+    void LayoutControls();
+    void WMResetGame();
+    void FormCloseQuery(QCloseEvent *event);
+    // The window has agreed to close; resets asked for from now on are dropped.
+    bool Terminating() const;
+    // The map area of the frame around map cell (column, row), clipped to the map.
+    QRect MapFrameRect(int column, int row) const;
+    // Edge scrolling while a button is held on the map.
+    void ScrollAtClipEdges(int column, int row);
+
+    TPointerConfinement FConfinement;
+    bool FTerminating = false;
 };
+
+template <typename Handler> void TfrmMain::Guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        aeMainException(error);
+    } catch (...) {
+        aeMainException(std::runtime_error("Unknown error"));
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The line protocol between the creator and the joiner of a game.
+//
+//   stream       = *line
+//   line         = *byte LF                 ; one CR right before the LF is not part of the line;
+//                                           ; at most 16384 bytes before the LF, the CR included
+//   byte         = any octet but LF         ; Windows-1251 text, passed through unchanged
+//   command-line = word [ " " parameters ]  ; the word in any letter case
+//   parameters   = *byte                    ; cut at every blank, empty pieces dropped
+//   answer-line  = 3DIGIT [ ( " " / "-" ) text ]   ; "-" on every line of an answer but its last
+//
+// Writers end every line with CR LF. Each side dispatches a received line through its own ordered table
+// (CommandTable): the first entry whose word is the whole line, or the line's start followed by one blank,
+// takes it. A matched line runs the entry's handler and is answered: with the entry's answer ("205 Ok" on
+// the creator, "205" on the joiner), or with "500 " and the handler's error message. The creator answers a
+// non-empty line that matches nothing with "400-Unknown Command" and "400 " plus the line; the joiner stays
+// silent, so that answers never bounce back and forth. Empty lines are ignored on both sides.
+//
+// Creator's table: QUIT (closes after its answer), TURN, 205, NAME, CHAT and, once listening has started,
+// Help ("100 Help follows" and a block ended by "."). Joiner's table: TURN, NAME, CHAT, QUIT (closes).
+// The creator greets a connection with "200 helo" after its connect handler, and turns away a second one
+// with "300 Too many connections. Try again later.".
+
+#include "CommandTable.h"
+#include "LineFramer.h"
+
+#include <QByteArray>
+#include <QObject>
+
+// One connection of either side: it frames what arrives, dispatches each line through the side's table in
+// arrival order, writes the answers, and writes the session's own lines. Once closed, by either end, it
+// reads nothing more and every write fails with "Connection Closed Gracefully.".
+//
+// This class holds the protocol; a subclass moves the bytes (TcpLineConnection over a socket).
+class LineConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~LineConnection() override;
+
+    // Sends text and CR LF as one write. Throws ProtocolError "Connection Closed Gracefully." when the
+    // connection is closed, and a ProtocolError when text holds CR or LF, which would forge extra lines.
+    void writeLine(QByteArrayView text);
+
+    // Closes the connection from this side; lines already written still go out. Emits closed() once.
+    void close();
+
+    bool isOpen() const { return m_open; }
+    const CommandTable &commands() const { return m_commands; }
+
+signals:
+    // Every line as it is read, before it is dispatched (the joiner's wait for an answer listens here).
+    void lineReceived(const QByteArray &line);
+    // This side closed the connection through close(): the QUIT entry, the session, or the end of listening.
+    void closed();
+    // The reader noticed that the peer closed the connection or that it broke.
+    void peerClosed();
+    // Reading stopped on a framing error ("Max line length exceeded."); the connection is closed as well.
+    void readFailed(const QByteArray &message);
+    // The connection is no longer open, whatever the reason; emitted once, after the signals above.
+    void ended();
+
+protected:
+    LineConnection(CommandTable commands, QObject *parent);
+
+    // Frames and dispatches received bytes; stops at once when the connection closes under a handler.
+    void receive(QByteArrayView bytes);
+    // The subclass saw the transport end without this side closing it.
+    void transportEnded();
+
+    virtual void sendBytes(const QByteArray &bytes) = 0; // one write; may throw ProtocolError
+    virtual void closeTransport() = 0;                   // lets written bytes go out, then closes
+
+private:
+    void handleLine(const QByteArray &line);
+    void dispatch(const CommandEntry &entry, const QByteArray &line, const QByteArray &parameterText);
+    bool tryWrite(const QByteArray &lines);
+    void finish();
+
+    CommandTable m_commands;
+    LineFramer m_framer;
+    bool m_open = true;
+    bool m_endReported = false;
+};

@@ -1,0 +1,392 @@
+#include "LineClient.h"
+#include "LineConnection.h"
+#include "ProtocolError.h"
+#include "RawPeer.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+QByteArray failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ProtocolError &error) {
+        return error.message();
+    }
+    return "(no failure)";
+}
+
+} // namespace
+
+// The joiner's client with handlers shaped like the game's, and a bare listening socket as the creator.
+class LineClientTest : public QObject
+{
+    Q_OBJECT
+
+    QByteArrayList events;
+    QByteArray connectedFailure;
+    std::unique_ptr<LineClient> client;
+    std::unique_ptr<QTcpServer> listener;
+    std::unique_ptr<RawPeer> creator;
+    QByteArray greeting; // what the creator writes the moment it accepts
+
+    CommandHandlers gameHandlers()
+    {
+        CommandHandlers handlers;
+        handlers.turn = [this](const Command &command) {
+            const qint32 x = command.intParam(0);
+            const qint32 y = command.intParam(1);
+            const qint32 colour = command.intParam(2);
+            events.append("TURN " + QByteArray::number(x) + " " + QByteArray::number(y) + " " +
+                          QByteArray::number(colour));
+        };
+        handlers.name = [this](const Command &command) { events.append("NAME " + command.param(0)); };
+        handlers.chat = [this](const Command &command) { events.append("CHAT[" + command.text + "]"); };
+        handlers.quit = [this](const Command &) { events.append("QUIT"); };
+        return handlers;
+    }
+
+    // Connects the client to the bare creator, which has already written its greeting; both sides' bytes so
+    // far are dropped.
+    bool connectedClient()
+    {
+        client->connectToHost("127.0.0.1", listener->serverPort());
+        const bool ok = QTest::qWaitFor([&] { return creator && creator->received == "NAME NJ\r\n"; }) &&
+                        client->isConnected();
+        creator->received.clear();
+        events.clear();
+        return ok;
+    }
+
+private slots:
+    void init()
+    {
+        events.clear();
+        connectedFailure.clear();
+        greeting.clear();
+        creator.reset();
+        client = std::make_unique<LineClient>(gameHandlers());
+        client->setConnectedHandler([this](LineConnection &connection) {
+            events.append("connected");
+            if (!connectedFailure.isEmpty())
+                throw ProtocolError(connectedFailure);
+            connection.writeLine("NAME NJ");
+        });
+        listener = std::make_unique<QTcpServer>();
+        QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+        connect(listener.get(), &QTcpServer::newConnection, this, [this] {
+            creator = std::make_unique<RawPeer>(listener->nextPendingConnection());
+            creator->send(greeting);
+        });
+    }
+
+    void cleanup()
+    {
+        client.reset();
+        creator.reset();
+        listener.reset();
+    }
+
+    // The creator's first lines are already on their way when the connection is made; they are read only
+    // after the connected handler has run and connected() has been emitted.
+    void namesItselfBeforeReading()
+    {
+        greeting = "NAME NC\r\n200 helo\r\n";
+        QSignalSpy connectedSpy(client.get(), &LineClient::connected);
+        connect(client.get(), &LineClient::connected, this, [this] { events.append("connected()"); });
+        client->connectToHost("localhost", listener->serverPort());
+        QVERIFY(client->isConnecting());
+        QTRY_COMPARE(creator ? creator->received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+        QCOMPARE(connectedSpy.count(), 1);
+        QCOMPARE(events, (QByteArrayList{"connected", "connected()", "NAME NC"}));
+        QVERIFY(!client->isConnecting());
+        QVERIFY(client->isConnected());
+    }
+
+    void answersLines_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArrayList>("handled");
+
+        using L = QByteArrayList;
+        QTest::newRow("TURN") << QByteArray("TURN -3 7 4\r\n") << QByteArray("205\r\n") << L{"TURN -3 7 4"};
+        QTest::newRow("turn in mixed case")
+            << QByteArray("tUrN 1 2 4\r\n") << QByteArray("205\r\n") << L{"TURN 1 2 4"};
+        QTest::newRow("runs of blanks, fourth number")
+            << QByteArray("TURN   1  2 4 7 \n") << QByteArray("205\r\n") << L{"TURN 1 2 4"};
+        QTest::newRow("TURN with one number")
+            << QByteArray("TURN 3\r\n") << QByteArray("500 List index out of bounds (1)\r\n") << L{};
+        QTest::newRow("TURN with a letter")
+            << QByteArray("TURN 3 x 8\r\n") << QByteArray("500 'x' is not a valid integer value\r\n") << L{};
+        QTest::newRow("NAME") << QByteArray("NAME Ivan Petrov\r\n") << QByteArray("205\r\n")
+                              << L{"NAME Ivan"};
+        QTest::newRow("NAME alone") << QByteArray("NAME\r\n")
+                                    << QByteArray("500 List index out of bounds (0)\r\n") << L{};
+        QTest::newRow("CHAT and one blank")
+            << QByteArray("CHAT \r\n") << QByteArray("205\r\n") << L{"CHAT[]"};
+        QTest::newRow("Windows-1251 chat") << QByteArray("CHAT \xcf\xf0\xe8\xe2\xe5\xf2\r\n")
+                                           << QByteArray("205\r\n") << L{"CHAT[\xcf\xf0\xe8\xe2\xe5\xf2]"};
+        // The joiner never answers what it does not know, so that answers do not bounce back and forth.
+        QTest::newRow("the greeting") << QByteArray("200 helo\r\n") << QByteArray() << L{};
+        QTest::newRow("the creator's answer") << QByteArray("205 Ok\r\n") << QByteArray() << L{};
+        QTest::newRow("the creator's 400 pair")
+            << QByteArray("400-Unknown Command\r\n400 500 List index out of bounds (1)\r\n") << QByteArray()
+            << L{};
+        QTest::newRow("Help") << QByteArray("Help\r\n") << QByteArray() << L{};
+        QTest::newRow("unknown word") << QByteArray("HELLO\r\n") << QByteArray() << L{};
+        QTest::newRow("word followed by a digit") << QByteArray("TURN5 6 4\r\n") << QByteArray() << L{};
+        QTest::newRow("word preceded by a blank") << QByteArray(" TURN 5 6 4\r\n") << QByteArray() << L{};
+        QTest::newRow("empty line") << QByteArray("\r\n") << QByteArray() << L{};
+    }
+
+    // Every row is followed by "CHAT end", whose answer shows that nothing else came back for the row.
+    void answersLines()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArrayList, handled);
+
+        QVERIFY(connectedClient());
+        creator->send(sent + "CHAT end\r\n");
+        QTRY_COMPARE(creator->received, answer + "205\r\n");
+        QCOMPARE(events, handled + QByteArrayList{"CHAT[end]"});
+    }
+
+    void quitAnswersAndReportsTheClose_data()
+    {
+        QTest::addColumn<bool>("creatorCloses");
+        QTest::newRow("creator keeps its end open") << false;
+        QTest::newRow("creator closes right after QUIT") << true;
+    }
+
+    void quitAnswersAndReportsTheClose()
+    {
+        QFETCH(bool, creatorCloses);
+
+        QVERIFY(connectedClient());
+        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
+        QSignalSpy peerClosed(client.get(), &LineClient::peerClosed);
+        creator->send("QUIT\r\nCHAT too late\r\n");
+        if (creatorCloses)
+            creator->close();
+        QTRY_COMPARE(disconnected.count(), 1);
+        QCOMPARE(peerClosed.count(), 0);
+        QCOMPARE(events, QByteArrayList{"QUIT"});
+        QVERIFY(!client->isConnected());
+        if (!creatorCloses) {
+            QTRY_VERIFY(creator->closed);
+            QCOMPARE(creator->received, QByteArray("205\r\n"));
+        }
+        QCOMPARE(failureOf([&] { client->writeLine("CHAT x"); }),
+                 QByteArray("Connection Closed Gracefully."));
+    }
+
+    // The creator's own close is noticed but not reported as a disconnect; the next write fails.
+    void creatorsCloseFailsTheNextWrite()
+    {
+        QVERIFY(connectedClient());
+        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
+        QSignalSpy peerClosed(client.get(), &LineClient::peerClosed);
+        creator->close();
+        QTRY_COMPARE(peerClosed.count(), 1);
+        QCOMPARE(disconnected.count(), 0);
+        QCOMPARE(failureOf([&] { client->writeLine("CHAT x"); }),
+                 QByteArray("Connection Closed Gracefully."));
+    }
+
+    void closeIsReportedAsDisconnect()
+    {
+        QVERIFY(connectedClient());
+        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
+        client->writeLine("QUIT");
+        client->close();
+        QCOMPARE(disconnected.count(), 1);
+        QTRY_VERIFY(creator->closed);
+        QCOMPARE(creator->received, QByteArray("QUIT\r\n"));
+    }
+
+    void waitsForACompleteAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArrayList>("answer");
+
+        using L = QByteArrayList;
+        QTest::newRow("one line") << QByteArray("205 Ok\r\n") << L{"205 Ok"};
+        QTest::newRow("code alone") << QByteArray("205\r\n") << L{"205"};
+        QTest::newRow("empty and blank lines skipped, first line trimmed")
+            << QByteArray("\r\n   \r\n  205 Ok  \r\n") << L{"205 Ok"};
+        QTest::newRow("several lines")
+            << QByteArray("100-a\r\n100-b\r\n100 c\r\n") << L{"100-a", "100-b", "100 c"};
+        QTest::newRow("ends at a short line") << QByteArray("100-a\r\nxy\r\n") << L{"100-a", "xy"};
+        QTest::newRow("later lines kept as they are")
+            << QByteArray("100-a\r\n 100 b\r\n100 c\r\n") << L{"100-a", " 100 b", "100 c"};
+        QTest::newRow("arrives in pieces") << QByteArray("100-a\r") << L{};
+    }
+
+    void waitsForACompleteAnswer()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArrayList, answer);
+
+        QVERIFY(connectedClient());
+        QSignalSpy answered(client.get(), &LineClient::answerReceived);
+        QSignalSpy failed(client.get(), &LineClient::waitFailed);
+        client->sendAndWait("QUIT");
+        QVERIFY(client->isWaiting());
+        QTRY_COMPARE(creator->received, QByteArray("QUIT\r\n"));
+        creator->send(sent);
+        if (answer.isEmpty()) {
+            creator->send("\n100 done\r\n");
+            answer = {"100-a", "100 done"};
+        }
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().value<QByteArrayList>(), answer);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!client->isWaiting());
+    }
+
+    // The creator's QUIT handler closes without answering: the wait ends with the close.
+    void waitEndsWhenTheCreatorCloses()
+    {
+        QVERIFY(connectedClient());
+        QSignalSpy answered(client.get(), &LineClient::answerReceived);
+        QSignalSpy failed(client.get(), &LineClient::waitFailed);
+        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
+        client->sendAndWait("QUIT");
+        QTRY_COMPARE(creator->received, QByteArray("QUIT\r\n"));
+        creator->close();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toByteArray(), QByteArray("Connection Closed Gracefully."));
+        QCOMPARE(answered.count(), 0);
+        QCOMPARE(disconnected.count(), 0);
+    }
+
+    void waitNeedsAConnection()
+    {
+        QCOMPARE(failureOf([&] { client->sendAndWait("QUIT"); }),
+                 QByteArray("Connection Closed Gracefully."));
+        QVERIFY(!client->isWaiting());
+    }
+
+    void connectFailures_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("timesOut");
+
+        QTest::newRow("nobody listens") << QString("127.0.0.1") << false;
+        QTest::newRow("IPv6 address") << QString("::1") << false;
+        QTest::newRow("unknown host") << QString("no-such-host.invalid") << false;
+        QTest::newRow("no answer") << QString("127.0.0.1") << true;
+    }
+
+    void connectFailures()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, timesOut);
+
+        quint16 port = 0;
+        QTcpServer silent;
+        std::unique_ptr<QTcpSocket> queued;
+        if (timesOut) {
+            // A listener that never accepts and has room for one queued connection: once that room is taken,
+            // the system drops further attempts without an answer.
+            silent.setListenBacklogSize(0);
+            QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+            silent.pauseAccepting();
+            queued = std::make_unique<QTcpSocket>();
+            queued->connectToHost(QHostAddress::LocalHost, silent.serverPort());
+            QTRY_COMPARE(queued->state(), QAbstractSocket::ConnectedState);
+            port = silent.serverPort();
+        } else {
+            // A port that was just free on both families; IPv4-only connects must not reach an IPv6 listener.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHostIPv6, 0) || probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+            if (host == "::1") {
+                listener.reset();
+                listener = std::make_unique<QTcpServer>();
+                probe.close();
+                if (!listener->listen(QHostAddress::LocalHostIPv6, port))
+                    QSKIP("This system has no IPv6");
+            }
+        }
+
+        QSignalSpy failed(client.get(), &LineClient::connectFailed);
+        QSignalSpy connected(client.get(), &LineClient::connected);
+        client->connectToHost(host, port, std::chrono::milliseconds(timesOut ? 300 : 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 35000);
+        const QByteArray message = failed.first().first().toByteArray();
+        if (timesOut)
+            QCOMPARE(message, QByteArray("Connect timed out."));
+        else
+            QVERIFY2(!message.isEmpty() && message != "Connect timed out.", message.constData());
+        QCOMPARE(connected.count(), 0);
+        QVERIFY(events.isEmpty());
+        QVERIFY(!client->isConnecting());
+        QVERIFY(!client->isConnected());
+        QCOMPARE(failureOf([&] { client->writeLine("NAME x"); }),
+                 QByteArray("Connection Closed Gracefully."));
+    }
+
+    void failingConnectedHandlerFailsTheConnect()
+    {
+        connectedFailure = "cannot start";
+        QSignalSpy failed(client.get(), &LineClient::connectFailed);
+        QSignalSpy connected(client.get(), &LineClient::connected);
+        client->connectToHost("127.0.0.1", listener->serverPort());
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toByteArray(), QByteArray("cannot start"));
+        QCOMPARE(connected.count(), 0);
+        QTRY_VERIFY(creator && creator->closed);
+        QVERIFY(!client->isConnected());
+    }
+
+    void refusesASecondConnect()
+    {
+        QVERIFY(connectedClient());
+        QVERIFY(failureOf([&] { client->connectToHost("127.0.0.1", listener->serverPort()); }) !=
+                "(no failure)");
+        QVERIFY(client->isConnected());
+    }
+
+    void tooLongALineClosesTheConnection()
+    {
+        QVERIFY(connectedClient());
+        QSignalSpy readFailed(client.get(), &LineClient::readFailed);
+        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
+        creator->send(QByteArray(LineFramer::MaxLineLength + 1, 'a'));
+        QTRY_COMPARE(readFailed.count(), 1);
+        QCOMPARE(readFailed.first().first().toByteArray(), QByteArray("Max line length exceeded."));
+        QCOMPARE(disconnected.count(), 0);
+        QTRY_VERIFY(creator->closed);
+        QVERIFY(!client->isConnected());
+    }
+
+    // The joiner's side of a whole game, line by line, with the bare socket playing the creator.
+    void playsAGameAsTheJoiner()
+    {
+        greeting = "NAME NC\r\n200 helo\r\n";
+        client->connectToHost("127.0.0.1", listener->serverPort());
+        QTRY_COMPARE(creator ? creator->received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+        creator->send("205 Ok\r\n205 Ok\r\n"); // the answers to NAME NJ and to 205
+        creator->send("TURN 0 0 4\r\n");
+        QTRY_COMPARE(creator->received, QByteArray("NAME NJ\r\n205\r\n205\r\n"));
+        creator->received.clear();
+
+        client->writeLine("TURN 1 0 8");
+        client->writeLine("CHAT hi");
+        creator->send("205 Ok\r\n205 Ok\r\nCHAT hello\r\n");
+        QTRY_COMPARE(creator->received, QByteArray("TURN 1 0 8\r\nCHAT hi\r\n205\r\n"));
+        QCOMPARE(events, (QByteArrayList{"connected", "NAME NC", "TURN 0 0 4", "CHAT[hello]"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(LineClientTest)
+#include "LineClient_test.moc"

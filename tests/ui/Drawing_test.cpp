@@ -1,0 +1,207 @@
+// What the board view and the overview map put on the screen, checked on grabbed pictures.
+#include "DrawGrid.h"
+#include "Main.h"
+#include "Resources.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace
+{
+const QColor Gray(0x80, 0x80, 0x80);
+
+QImage Picture(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A cell as the grid should show it: the glyph drawn through its mask on the grid's background.
+QImage ExpectedGlyph(const TImageList &list, int index, const QSize &cell, const QColor &background)
+{
+    QImage image(cell, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    list.Draw(painter, 0, 0, index);
+    return image;
+}
+
+QImage CellPicture(const QImage &picture, const TDrawGrid &grid, int column, int row)
+{
+    return picture.copy(grid.CellRect(column, row));
+}
+
+// Cells of the map whose top-left pixel is black: the frame's dots.
+QSet<QPair<int, int>> FrameDots(const QImage &map)
+{
+    QSet<QPair<int, int>> dots;
+    for (int r = 0; r < 113; ++r)
+        for (int c = 0; c < 113; ++c)
+            if (map.pixelColor(3 * c, 3 * r) == QColor(Qt::black))
+                dots.insert({c, r});
+    return dots;
+}
+
+QSet<QPair<int, int>> ExpectedFrame(int cc, int cr)
+{
+    QSet<QPair<int, int>> dots;
+    for (int i = -10; i <= 10; ++i) {
+        for (const QPair<int, int> &dot :
+             {QPair<int, int>{cc - 10, cr + i}, QPair<int, int>{cc + 10, cr + i},
+              QPair<int, int>{cc + i, cr - 10}, QPair<int, int>{cc + i, cr + 10}}) {
+            if (dot.first >= 0 && dot.first < 113 && dot.second >= 0 && dot.second < 113)
+                dots.insert(dot);
+        }
+    }
+    return dots;
+}
+} // namespace
+
+class TDrawingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newBoardIsALightSquareInGray();
+    void glyphsOnBothGrids_data();
+    void glyphsOnBothGrids();
+    void boardViewShowsGrayOutside();
+    void frameOutlinesTheBoardView_data();
+    void frameOutlinesTheBoardView();
+    void frameIsDrawnOverMarks();
+    void scoredLineIsPaleOnBothGrids();
+    void movingTheFrameRepaintsBothFrameAreas();
+};
+
+void TDrawingTest::newBoardIsALightSquareInGray()
+{
+    TfrmMain w;
+    const QImage map = Picture(w.dgMap);
+    const QColor background = w.dgMap->BackgroundColor();
+    int light = 0;
+    for (int r = 0; r < 113; ++r) {
+        for (int c = 0; c < 113; ++c) {
+            // The dot of the frame sits at a cell's corner; the cell's middle pixel tells its fill.
+            const QColor colour = map.pixelColor(3 * c + 1, 3 * r + 1);
+            const bool inside = c >= 36 && c <= 75 && r >= 36 && r <= 75;
+            QCOMPARE(colour, inside ? background : Gray);
+            light += inside;
+        }
+    }
+    QCOMPARE(light, 40 * 40);
+    // The blank pixel right of and below the cells shows the background.
+    QCOMPARE(map.pixelColor(339, 100), background);
+
+    const QImage view = Picture(w.dgSpace);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 20; ++c)
+            QCOMPARE(view.pixelColor(17 * c + 8, 17 * r + 8), w.dgSpace->BackgroundColor());
+}
+
+void TDrawingTest::glyphsOnBothGrids_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("index");
+    QTest::newRow("red") << int(cvRed) << 0;
+    QTest::newRow("blue") << int(cvBlue) << 1;
+    QTest::newRow("scored red") << int(cvRedScored) << 2;
+    QTest::newRow("scored blue") << int(cvBlueScored) << 3;
+}
+
+void TDrawingTest::glyphsOnBothGrids()
+{
+    QFETCH(int, value);
+    QFETCH(int, index);
+    TfrmMain w;
+    QVERIFY(w.Space->SetCell(3, -2, value));
+    // Board (3, -2) is view cell (13, 8) and map cell (59, 54).
+    const QImage view = Picture(w.dgSpace);
+    QCOMPARE(CellPicture(view, *w.dgSpace, 13, 8),
+             ExpectedGlyph(ilBig(), index, QSize(16, 16), w.dgSpace->BackgroundColor()));
+    QCOMPARE(view.pixelColor(17 * 13 + 16, 17 * 8 + 5), QColor(0xC0, 0xC0, 0xC0));
+    const QImage map = Picture(w.dgMap);
+    QCOMPARE(CellPicture(map, *w.dgMap, 59, 54),
+             ExpectedGlyph(ilSmall(), index, QSize(3, 3), w.dgMap->BackgroundColor()));
+}
+
+void TDrawingTest::boardViewShowsGrayOutside()
+{
+    TfrmMain w;
+    w.sbHor->setValue(0); // the view shows X -30 to -11; the board starts at -20
+    const QImage view = Picture(w.dgSpace);
+    QCOMPARE(CellPicture(view, *w.dgSpace, 9, 5).pixelColor(0, 0), Gray);
+    QCOMPARE(CellPicture(view, *w.dgSpace, 9, 5).pixelColor(15, 15), Gray);
+    QCOMPARE(CellPicture(view, *w.dgSpace, 10, 5).pixelColor(8, 8), w.dgSpace->BackgroundColor());
+    // Grid lines stay silver between gray cells.
+    QCOMPARE(view.pixelColor(17 * 3 + 16, 17 * 3 + 5), QColor(0xC0, 0xC0, 0xC0));
+}
+
+void TDrawingTest::frameOutlinesTheBoardView_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("start-up centre") << 56 << 56;
+    QTest::newRow("clipped at the left and bottom") << 3 << 110;
+    QTest::newRow("clipped at the top and right") << 105 << 0;
+}
+
+void TDrawingTest::frameOutlinesTheBoardView()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    TfrmMain w;
+    w.dgMap->SetCol(column);
+    w.dgMap->SetRow(row);
+    QCOMPARE(FrameDots(Picture(w.dgMap)), ExpectedFrame(column, row));
+}
+
+void TDrawingTest::frameIsDrawnOverMarks()
+{
+    TfrmMain w;
+    w.DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
+    const QImage map = Picture(w.dgMap);
+    QCOMPARE(map.pixelColor(138, 138), QColor(Qt::black));
+    // The rest of the glyph is still there.
+    QCOMPARE(map.pixelColor(140, 140), ExpectedGlyph(ilSmall(), 1, QSize(3, 3), Qt::white).pixelColor(2, 2));
+}
+
+void TDrawingTest::scoredLineIsPaleOnBothGrids()
+{
+    TfrmMain w;
+    for (int x = 0; x < 5; ++x)
+        w.DoTurn(x, 2, cvRed);
+    QCOMPARE(w.lRedScore->text(), QStringLiteral("1"));
+    const QImage view = Picture(w.dgSpace);
+    const QImage map = Picture(w.dgMap);
+    for (int x = 0; x < 5; ++x) {
+        QCOMPARE(CellPicture(view, *w.dgSpace, x + 10, 12),
+                 ExpectedGlyph(ilBig(), 2, QSize(16, 16), w.dgSpace->BackgroundColor()));
+        QCOMPARE(CellPicture(map, *w.dgMap, x + 56, 58),
+                 ExpectedGlyph(ilSmall(), 2, QSize(3, 3), w.dgMap->BackgroundColor()));
+    }
+}
+
+void TDrawingTest::movingTheFrameRepaintsBothFrameAreas()
+{
+    // What the screen shows after partial repaints: the old frame must be gone, the new one whole.
+    TfrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.StartGame();
+    QApplication::processEvents();
+    // Set by the program: a click would also repaint the whole grid as the focus comes and goes.
+    w.dgMap->SetCol(70);
+    w.dgMap->SetRow(40);
+    QApplication::processEvents();
+    const QPoint mapOrigin = w.dgMap->mapTo(&w, QPoint(0, 0));
+    const QImage screen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!screen.isNull());
+    const QImage map = screen.copy(QRect(mapOrigin, QSize(340, 340)));
+    QCOMPARE(FrameDots(map), ExpectedFrame(70, 40));
+}
+
+QTEST_MAIN(TDrawingTest)
+#include "Drawing_test.moc"
