@@ -2,7 +2,8 @@
 
 #include <QTextCodec>
 
-namespace {
+namespace
+{
 QTextCodec &cp1251()
 {
     static QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
@@ -10,6 +11,12 @@ QTextCodec &cp1251()
 }
 } // namespace
 
-QString toWindowText(const QByteArray &bytes) { return cp1251().toUnicode(bytes); }
+QString toWindowText(const QByteArray &bytes)
+{
+    return cp1251().toUnicode(bytes);
+}
 
-QByteArray fromWindowText(const QString &text) { return cp1251().fromUnicode(text); }
+QByteArray fromWindowText(const QString &text)
+{
+    return cp1251().fromUnicode(text);
+}

@@ -9,6 +9,7 @@
 #include "RadioGroup.h"
 #include "Resources.h"
 #include "Starfield.h"
+#include "WindowText.h"
 #include "StaticText.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -147,7 +149,18 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     };
+    ShowMessage = [this](const QString &text) {
+        auto *box = new QMessageBox(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    };
     CursorPos = [] { return QCursor::pos(); };
+
+    Session = std::make_unique<TGameSession>(*this);
+    connect(Session.get(), &TGameSession::joined, this, [this] { Guarded([this] { StartGame(); }); });
+    connect(Session.get(), &TGameSession::joinFailed, this, [this] { Guarded([this] { JoinFailed(); }); });
 
     CreateControls();
     SetTabOrder();
@@ -187,6 +200,7 @@ void TfrmMain::CreateControls()
     mChat->setMaximumBlockCount(10000);
 
     eChat = new QLineEdit(this);
+    eChat->installEventFilter(this);
 
     CreateScorePanel();
 
@@ -467,8 +481,8 @@ QString TfrmMain::IncStr(const QString &text)
 
 void TfrmMain::rgGameOptionsClick()
 {
-    IsServer = rgGameOptions->ItemIndex() == 0;
-    eServerName->setEnabled(!IsServer);
+    Session->IsServer = rgGameOptions->ItemIndex() == 0;
+    eServerName->setEnabled(!Session->IsServer);
 }
 
 void TfrmMain::bExitClick()
@@ -478,13 +492,71 @@ void TfrmMain::bExitClick()
 
 void TfrmMain::bNewGameClick()
 {
-    LeaveGame();
-    if (!Terminating())
-        ResetGame();
+    LeaveGame([this] {
+        if (!Terminating())
+            ResetGame();
+    });
 }
 
 void TfrmMain::bOkClick()
 {
+    QByteArray name = fromWindowText(ePlayerName->text());
+    // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
+    // waiting panel is drawn by the event loop as usual.
+    SetWaiting(true);
+    if (Session->IsServer) {
+        if (name.isEmpty())
+            name = fromWindowText(QStringLiteral("Красный"));
+        lRedName->setText(toWindowText(name));
+        try {
+            Session->StartCreating(name, GamePortNumber);
+        } catch (const std::exception &error) {
+            // The port is taken: say so, then let the player try again or join instead.
+            aeMainException(error);
+            SetWaiting(false);
+        }
+        return;
+    }
+    if (name.isEmpty())
+        name = fromWindowText(QStringLiteral("Синий"));
+    lBlueName->setText(toWindowText(name));
+    Session->StartJoining(name, eServerName->text(), GamePortNumber, ConnectTimeLimit);
+}
+
+void TfrmMain::JoinFailed()
+{
+    ShowMessage(QStringLiteral("Невозможно соединиться с сервером"));
+    SetWaiting(false);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == eChat && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        Guarded([this, key] { eChatKeyDown(key); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Enter sends the chat line, blanks and all; an empty input still sends the word and its blank.
+void TfrmMain::eChatKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QByteArray text = fromWindowText(eChat->text());
+    SendLine("CHAT " + text);
+    AddChatLine(Session->PlayerName + "> " + text);
+    eChat->clear();
+}
+
+void TfrmMain::ShowOpponentName(const QByteArray &name)
+{
+    (Session->IsServer ? lBlueName : lRedName)->setText(toWindowText(name));
+}
+
+void TfrmMain::AddChatLine(const QByteArray &line)
+{
+    mChat->appendPlainText(toWindowText(line));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -494,9 +566,26 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::FormCloseQuery(QCloseEvent *event)
 {
-    // A failure while leaving stops the close: the error goes to the filter and the window stays.
-    event->ignore();
-    LeaveGame();
+    if (!FLeftGame) {
+        event->ignore();
+        // A second close while the joiner waits for the creator changes nothing.
+        if (Session->IsLeaving())
+            return;
+        // The leave may end at once (the creator, or no game) or later (the joiner waits for the creator);
+        // a late end closes the window again. A failure while leaving stops the close: the error goes to
+        // the filter and the window stays.
+        FInsideCloseQuery = true;
+        Guarded([this] {
+            LeaveGame([this] {
+                FLeftGame = true;
+                if (!FInsideCloseQuery)
+                    close();
+            });
+        });
+        FInsideCloseQuery = false;
+        if (!FLeftGame)
+            return;
+    }
     FTerminating = true;
     event->accept();
 }
@@ -563,16 +652,19 @@ void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
     dgMap->update();
 }
 
-void TfrmMain::SendLine(const QByteArray &)
+void TfrmMain::SendLine(const QByteArray &line)
 {
+    Session->SendLine(line);
 }
 
-void TfrmMain::LeaveGame()
+void TfrmMain::LeaveGame(std::function<void()> done)
 {
+    Session->LeaveGame(std::move(done));
 }
 
 void TfrmMain::StopListening()
 {
+    Session->Reset();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -622,8 +714,8 @@ void TfrmMain::dgSpaceClick()
         return;
     // The peer hears of the move before the board changes; a failed send leaves board and turn alone.
     SendLine("TURN " + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
-             QByteArray::number(PlayerColor));
-    DoTurn(x, y, PlayerColor);
+             QByteArray::number(Session->PlayerColor));
+    DoTurn(x, y, Session->PlayerColor);
     SetMyTurn(false);
 }
 
@@ -777,5 +869,5 @@ void TfrmMain::CenterOn(std::int32_t x, std::int32_t y)
 
 void TfrmMain::ibShowLastTurnClick()
 {
-    CenterOn(LastTurnX, LastTurnY);
+    CenterOn(Session->LastTurnX, Session->LastTurnY);
 }

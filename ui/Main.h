@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GameSession.h"
 #include "PointerConfinement.h"
+#include "SessionHost.h"
 #include "Space.h"
 
 #include <QByteArray>
@@ -8,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,7 +41,7 @@ QString ApplicationTitle();
 
 // The program's main window: board view, overview map, chat, score panel and the start panel laid over
 // them. Its three states (start, waiting, playing) live only in which controls are shown and enabled.
-class TfrmMain : public QWidget
+class TfrmMain : public QWidget, public TSessionHost
 {
     Q_OBJECT
 public:
@@ -47,13 +50,12 @@ public:
 
     // --- Game state (per window, so that two windows can play each other in one process) ---
     std::unique_ptr<TSpace> Space;
-    bool IsServer = true;
-    QByteArray PlayerName;
-    QByteArray OpponentName;
-    std::int32_t PlayerColor = cvRed;
-    std::int32_t LastTurnX = 0;
-    std::int32_t LastTurnY = 0;
     bool FMyTurn = false;
+    // The game with the peer: role, names, colour, the peer's last move and its connection.
+    std::unique_ptr<TGameSession> Session;
+    // Where a game is created or joined; tests use free ports and short limits.
+    quint16 GamePortNumber = GamePort;
+    std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
 
     // --- Navigation: which board cells the two grids show ---
     std::int32_t MapLeft = -56;
@@ -71,21 +73,29 @@ public:
     void ResetGame();
     void SetGameEnabled(bool value);
     void SetWaiting(bool value);
-    void StartGame();
-    void SetMyTurn(bool value);
+    void StartGame() override;
+    void SetMyTurn(bool value) override;
     void SpaceWin(TSpace &sender, std::int32_t color);
     static QString IncStr(const QString &text);
 
     // --- Moves and the peer (the session fills in SendLine and LeaveGame) ---
-    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color);
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
     // Writes one line to the peer; errors reach the caller.
     virtual void SendLine(const QByteArray &line);
-    // Tells the peer this player leaves and drops the connection.
-    virtual void LeaveGame();
+    // Tells the peer this player leaves; done runs once the leave is over (the joiner waits for the creator
+    // to close). Failures of the creator's send reach the caller.
+    virtual void LeaveGame(std::function<void()> done);
     // Turns the creator's listening off and forgets the peer's connection.
-    virtual void StopListening();
-    // Lets the network side ask for a reset from anywhere; handled later on the window's thread.
-    void PostResetGame();
+    void StopListening();
+    // Lets the network side ask for a reset; handled later on the window's thread.
+    void PostResetGame() override;
+
+    // --- What the session asks of the window ---
+    bool MyTurn() const override { return FMyTurn; }
+    std::int32_t CellAt(std::int32_t x, std::int32_t y) const override { return Space->GetCell(x, y); }
+    void ShowOpponentName(const QByteArray &name) override;
+    void AddChatLine(const QByteArray &line) override;
+    void eChatKeyDown(int key);
 
     // --- Navigation ---
     void sbChange();
@@ -118,6 +128,8 @@ public:
 
     // Shows the error box; tests replace it so that nothing blocks.
     std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
+    // Shows a plain message box with one OK button; tests replace it so that nothing blocks.
+    std::function<void(const QString &text)> ShowMessage;
     // The pointer's screen position; tests replace it.
     std::function<QPoint()> CursorPos;
     // The text of the error box for a failure's message.
@@ -173,6 +185,8 @@ private:
     void FormCloseQuery(QCloseEvent *event);
     // The window has agreed to close; resets asked for from now on are dropped.
     bool Terminating() const;
+    void JoinFailed();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The map area of the frame around map cell (column, row), clipped to the map.
     QRect MapFrameRect(int column, int row) const;
     // Edge scrolling while a button is held on the map.
@@ -180,6 +194,9 @@ private:
 
     TPointerConfinement FConfinement;
     bool FTerminating = false;
+    // The close waits for the leave; once it is over the window closes for good.
+    bool FLeftGame = false;
+    bool FInsideCloseQuery = false;
 };
 
 template <typename Handler> void TfrmMain::Guarded(Handler &&handler)

@@ -53,7 +53,7 @@ public:
         Sent.append({line, Space->GetCell(WatchedCell.x(), WatchedCell.y()), FMyTurn});
     }
 
-    void LeaveGame() override
+    void LeaveGame(std::function<void()> done) override
     {
         Calls << QStringLiteral("LeaveGame while the start panel is %1")
                      .arg(pBegin->isVisibleTo(this) ? "shown" : "hidden");
@@ -61,6 +61,7 @@ public:
             --FailLeaves;
             throw TAppError(QStringLiteral("Socket Error # 10054"));
         }
+        done();
     }
 };
 
@@ -207,7 +208,7 @@ void TMainTest::startState()
     QVERIFY(w.bExit->isEnabled());
     QCOMPARE(w.lTurn->text(), QStringLiteral("Ход противника"));
     QVERIFY(!w.FMyTurn);
-    QVERIFY(w.IsServer);
+    QVERIFY(w.Session->IsServer);
     QVERIFY(w.Space);
     QCOMPARE(w.Space->GetWidth(), 40);
     // The map and its button follow their panel.
@@ -271,8 +272,8 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     w.rgGameOptions->Item(1)->click();
     w.eServerName->setText("example.org");
     w.ePlayerName->setText("Имя");
-    w.PlayerName = "A";
-    w.OpponentName = "B";
+    w.Session->PlayerName = "A";
+    w.Session->OpponentName = "B";
     w.lRedName->setText("Аня");
     w.lBlueScore->setText("3");
     w.mChat->appendPlainText("A> hi");
@@ -289,10 +290,10 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     QCOMPARE(w.mChat->toPlainText(), QStringLiteral("A> hi"));
     QCOMPARE(w.eChat->text(), QStringLiteral("typing"));
     QCOMPARE(w.rgGameOptions->ItemIndex(), 1);
-    QVERIFY(!w.IsServer);
+    QVERIFY(!w.Session->IsServer);
     QCOMPARE(w.eServerName->text(), QStringLiteral("example.org"));
-    QCOMPARE(w.PlayerName, QByteArray("A"));
-    QCOMPARE(w.OpponentName, QByteArray("B"));
+    QCOMPARE(w.Session->PlayerName, QByteArray("A"));
+    QCOMPARE(w.Session->OpponentName, QByteArray("B"));
 
     // The new board is bound: a line scores, growth moves the bars.
     for (int x = 0; x < 5; ++x)
@@ -307,10 +308,10 @@ void TMainTest::radioGroupChoosesTheRole()
     TfrmMain w;
     QVERIFY(w.eServerName->isEnabled());
     w.rgGameOptions->Item(0)->click();
-    QVERIFY(w.IsServer);
+    QVERIFY(w.Session->IsServer);
     QVERIFY(!w.eServerName->isEnabled());
     w.rgGameOptions->Item(1)->click();
-    QVERIFY(!w.IsServer);
+    QVERIFY(!w.Session->IsServer);
     QVERIFY(w.eServerName->isEnabled());
 }
 
@@ -394,7 +395,7 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     QFETCH(bool, myTurn);
     TRecordingMain w;
     w.StartGame();
-    w.PlayerColor = cvBlue;
+    w.Session->PlayerColor = cvBlue;
     if (value == cvOutside)
         w.sbHor->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)

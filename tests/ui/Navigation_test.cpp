@@ -346,8 +346,8 @@ void TNavigationTest::showLastTurnCentresOnThePeersMove()
     QCOMPARE(w.MapLeft, -56);
     QCOMPARE(w.SpaceLeft, -10);
 
-    w.LastTurnX = 7;
-    w.LastTurnY = -3;
+    w.Session->LastTurnX = 7;
+    w.Session->LastTurnY = -3;
     QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(w.SpaceLeft, -3);
     QCOMPARE(w.SpaceTop, -13);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "GamePort.h"
+#include "LineClient.h"
+#include "LineServer.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+class LineConnection;
+class TSessionHost;
+struct Command;
+
+// The game played over the line protocol: roles, names, moves and turns, chat, leaving, and the events that
+// send the window back to its start panel. One per window, so that two windows can play each other.
+class TGameSession : public QObject
+{
+    Q_OBJECT
+public:
+    // How long the joiner's leave waits for the creator to close before it drops the connection itself.
+    static constexpr std::chrono::milliseconds LeaveTimeLimit = std::chrono::seconds(5);
+
+    explicit TGameSession(TSessionHost &host, QObject *parent = nullptr);
+    ~TGameSession() override;
+
+    // The role chosen on the start panel: true creates (red), false joins (blue).
+    bool IsServer = true;
+    QByteArray PlayerName;
+    // The first word of the name the peer sent; kept across games.
+    QByteArray OpponentName;
+    qint32 PlayerColor = 4;
+    // The last move received from the peer; never reset.
+    qint32 LastTurnX = 0;
+    qint32 LastTurnY = 0;
+    // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
+    QPointer<LineConnection> PeerContext;
+
+    // The creator starts listening; fails with ProtocolError (port taken). PlayerName and PlayerColor are
+    // set.
+    void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
+    // The joiner starts connecting; the outcome is joined() or joinFailed().
+    void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
+                      std::chrono::milliseconds timeLimit = LineClient::ConnectTimeLimit);
+    // Writes one line to the peer. The creator without a peer writes nothing; the joiner without a
+    // connection fails with "Connection Closed Gracefully.".
+    void SendLine(QByteArrayView text);
+    // Tells the peer that this player leaves. The creator sends QUIT and closes at once; the joiner sends
+    // QUIT and waits (at most LeaveTimeLimit) for the creator to close. done runs when the leave is over, at
+    // once when there is nothing to wait for; every failure of the joiner's wait is swallowed.
+    void LeaveGame(std::function<void()> done);
+    bool IsLeaving() const { return FLeaving; }
+    // The reset's part: listening off, PeerContext cleared, the joiner's connection dropped if still open.
+    void Reset();
+
+    // The port the creator listens on (a free one when 0 was asked for).
+    quint16 ServerPort() const { return Server.serverPort(); }
+
+signals:
+    void joined();
+    void joinFailed(const QByteArray &message);
+
+private:
+    // The command handlers, named after the commands.
+    void TURNCommand(const Command &command);
+    void NAMECommand(const Command &command);
+    void CHATCommand(const Command &command);
+    void QUITCommand(const Command &command);
+    void ServerConnect(LineConnection &connection);
+    void ClientConnected(LineConnection &connection);
+    void ClientDisconnect();
+    // A connection that ended without QUIT: a killed peer, a broken network, a joiner turned away.
+    void ConnectionLost();
+    void RequestReset();
+    void FinishLeave();
+
+    CommandHandlers Handlers();
+
+    TSessionHost &Host;
+    LineServer Server;
+    LineClient Client;
+    // One reset per game: a QUIT and the close that follows it must not reset the window twice.
+    bool FResetRequested = false;
+    bool FLeaving = false;
+    std::function<void()> FLeaveDone;
+    QTimer FLeaveTimer;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+// What a game session needs from the window it plays in. Every call comes on the window's thread, in the
+// order in which the peer's lines arrived.
+class TSessionHost
+{
+public:
+    // It is this player's move (the window's FMyTurn).
+    virtual bool MyTurn() const = 0;
+    // The board's value at a cell: -1 outside the stored board, 0 empty.
+    virtual std::int32_t CellAt(std::int32_t x, std::int32_t y) const = 0;
+    virtual void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) = 0;
+    virtual void SetMyTurn(bool value) = 0;
+    virtual void StartGame() = 0;
+    // The peer's name (bytes from the wire) goes into the label of the peer's colour.
+    virtual void ShowOpponentName(const QByteArray &name) = 0;
+    // One line of the chat log, bytes from the wire or typed here.
+    virtual void AddChatLine(const QByteArray &line) = 0;
+    // Posts the reset to the window's queue; the window runs it later, unless the program is terminating.
+    virtual void PostResetGame() = 0;
+
+protected:
+    ~TSessionHost() = default;
+};

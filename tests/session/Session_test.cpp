@@ -1,0 +1,418 @@
+#include "Application.h"
+#include "Main.h"
+#include "RadioGroup.h"
+#include "RawPeer.h"
+#include "WindowText.h"
+
+#include "DrawGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+namespace
+{
+
+// A main window whose boxes are recorded instead of shown, and whose posted resets are counted.
+class TWindow : public TfrmMain
+{
+public:
+    QStringList Errors;
+    QStringList Messages;
+    int ResetsPosted = 0;
+
+    TWindow()
+    {
+        ShowErrorBox = [this](const QString &, const QString &text) { Errors << text; };
+        ShowMessage = [this](const QString &text) { Messages << text; };
+        show();
+    }
+    void PostResetGame() override
+    {
+        ++ResetsPosted;
+        TfrmMain::PostResetGame();
+    }
+    bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
+    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
+    QString LastChatLine() const { return mChat->toPlainText().section(QLatin1Char('\n'), -1); }
+};
+
+QByteArray Cp1251(const QString &text)
+{
+    return fromWindowText(text);
+}
+
+void Create(TWindow &w, const QString &name, quint16 port = 0)
+{
+    w.ePlayerName->setText(name);
+    w.rgGameOptions->SetItemIndex(0);
+    w.rgGameOptionsClick();
+    w.GamePortNumber = port;
+    w.bOkClick();
+}
+
+void Join(TWindow &w, const QString &name, quint16 port)
+{
+    w.ePlayerName->setText(name);
+    w.rgGameOptions->SetItemIndex(1);
+    w.rgGameOptionsClick();
+    w.eServerName->setText(QStringLiteral("127.0.0.1"));
+    w.GamePortNumber = port;
+    w.ConnectTimeLimit = std::chrono::seconds(5);
+    w.bOkClick();
+}
+
+// A left click on the board view's cell that shows board cell (x, y).
+void Play(TWindow &w, int x, int y)
+{
+    const QPoint centre = w.dgSpace->CellRect(x - w.SpaceLeft, y - w.SpaceTop).center();
+    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, centre);
+}
+
+// The peer's answers are ignored by the game but tell the test that the line was handled.
+bool WaitFor(RawPeer &peer, const QByteArray &text)
+{
+    return QTest::qWaitFor([&] { return peer.received.contains(text); }, 5000);
+}
+
+} // namespace
+
+class TSessionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeGameBetweenTwoWindows();
+    void eitherSideLeavesWithNewGame_data();
+    void eitherSideLeavesWithNewGame();
+    void closingEitherWindowResetsThePeer_data();
+    void closingEitherWindowResetsThePeer();
+    void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
+    void joinerTurnedAwayReturnsToStartOnce();
+    void joiningNobodyShowsTheMessageAndUnlocks();
+    void failedListenShowsTheErrorAndUnlocks();
+    void peerIsChecked_data();
+    void peerIsChecked();
+    void namesAndChatFromThePeerArePlainBytes();
+    void creatorResetsOnceWhenThePeerVanishes();
+    void joinerLeaveGivesUpOnASilentCreator();
+};
+
+void TSessionTest::wholeGameBetweenTwoWindows()
+{
+    TWindow creator;
+    TWindow joiner;
+    Create(creator, QString());
+    QVERIFY(!creator.pWaitConnection->isHidden());
+    Join(joiner, QStringLiteral("Иван Петров"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+
+    // Each side shows its own full name and the first word of the peer's.
+    QTRY_COMPARE(creator.lBlueName->text(), QStringLiteral("Иван"));
+    QTRY_COMPARE(joiner.lRedName->text(), QStringLiteral("Красный"));
+    QCOMPARE(creator.lRedName->text(), QStringLiteral("Красный"));
+    QCOMPARE(joiner.lBlueName->text(), QStringLiteral("Иван Петров"));
+
+    // The creator moves first; a click out of turn places nothing.
+    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
+    QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ход противника"));
+    Play(joiner, 0, 5);
+    QCOMPARE(joiner.Space->GetCell(0, 5), 0);
+
+    // Red builds a row of five along y = 0 while blue answers along y = 5.
+    for (int i = 0; i < 5; ++i) {
+        Play(creator, i - 2, 0);
+        QTRY_COMPARE(joiner.Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
+        QCOMPARE(joiner.Session->LastTurnX, i - 2);
+        QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
+        QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ваш ход"));
+        if (i == 4)
+            break;
+        Play(joiner, i - 2, 5);
+        QTRY_COMPARE(creator.Space->GetCell(i - 2, 5), int(cvBlue));
+        QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
+    }
+    for (TWindow *w : {&creator, &joiner}) {
+        QCOMPARE(w->lRedScore->text(), QStringLiteral("1"));
+        QCOMPARE(w->lBlueScore->text(), QStringLiteral("0"));
+        for (int x = -2; x <= 2; ++x)
+            QCOMPARE(w->Space->GetCell(x, 0), int(cvRedScored));
+    }
+
+    // Chat keeps every blank, and Cyrillic survives the trip.
+    joiner.eChat->setText(QStringLiteral("  Привет,  мир  "));
+    QTest::keyClick(joiner.eChat, Qt::Key_Return);
+    QVERIFY(joiner.eChat->text().isEmpty());
+    QCOMPARE(joiner.LastChatLine(), QStringLiteral("Иван Петров>   Привет,  мир  "));
+    QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("Иван>   Привет,  мир  "));
+    QTest::keyClick(creator.eChat, Qt::Key_Enter);
+    QCOMPARE(creator.LastChatLine(), QStringLiteral("Красный> "));
+    QTRY_COMPARE(joiner.LastChatLine(), QStringLiteral("Красный> "));
+    QCOMPARE(creator.Errors, QStringList());
+    QCOMPARE(joiner.Errors, QStringList());
+}
+
+void TSessionTest::eitherSideLeavesWithNewGame_data()
+{
+    QTest::addColumn<bool>("creatorLeaves");
+    QTest::newRow("creator") << true;
+    QTest::newRow("joiner") << false;
+}
+
+void TSessionTest::eitherSideLeavesWithNewGame()
+{
+    QFETCH(bool, creatorLeaves);
+    TWindow creator;
+    TWindow joiner;
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    Play(creator, 1, 1);
+    QTRY_COMPARE(joiner.Space->GetCell(1, 1), int(cvRed));
+
+    (creatorLeaves ? creator : joiner).bNewGame->click();
+    QTRY_VERIFY(creator.AtStart() && joiner.AtStart());
+    QTest::qWait(50);
+    QCOMPARE(creator.Space->GetCell(1, 1), 0);
+    QCOMPARE(joiner.Space->GetCell(1, 1), 0);
+    QCOMPARE(creator.Errors + joiner.Errors, QStringList());
+    // The leaver resets itself; the other side is told exactly once.
+    QCOMPARE((creatorLeaves ? joiner : creator).ResetsPosted, 1);
+
+    // Both can play again.
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+}
+
+void TSessionTest::closingEitherWindowResetsThePeer_data()
+{
+    QTest::addColumn<bool>("creatorCloses");
+    QTest::newRow("creator closes") << true;
+    QTest::newRow("joiner closes") << false;
+}
+
+void TSessionTest::closingEitherWindowResetsThePeer()
+{
+    QFETCH(bool, creatorCloses);
+    TWindow creator;
+    TWindow joiner;
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+
+    TWindow &closing = creatorCloses ? creator : joiner;
+    TWindow &staying = creatorCloses ? joiner : creator;
+    closing.close();
+    QTRY_VERIFY(closing.isHidden());
+    QTRY_VERIFY(staying.AtStart());
+    QTest::qWait(50);
+    QCOMPARE(staying.ResetsPosted, 1);
+    QCOMPARE(staying.Errors, QStringList());
+}
+
+void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
+{
+    TWindow creator;
+    TWindow joiner;
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+
+    RawPeer intruder;
+    intruder.connectTo(creator.Session->ServerPort());
+    intruder.send("NAME Mallory\r\nTURN 0 0 8\r\n");
+    QTRY_VERIFY(intruder.closed);
+    QCOMPARE(intruder.received, QByteArray("300 Too many connections. Try again later.\r\n"));
+
+    Play(creator, 3, 3);
+    QTRY_COMPARE(joiner.Space->GetCell(3, 3), int(cvRed));
+    QCOMPARE(creator.lBlueName->text(), QStringLiteral("Боря"));
+    QCOMPARE(creator.Space->GetCell(0, 0), 0);
+    QVERIFY(creator.Playing());
+}
+
+void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
+{
+    TWindow creator;
+    TWindow first;
+    TWindow second;
+    Create(creator, QStringLiteral("Аня"));
+    Join(first, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QTRY_VERIFY(creator.Playing() && first.Playing());
+    Join(second, QStringLiteral("Вера"), creator.Session->ServerPort());
+    // It enters play when its connection is made, and leaves it when the creator closes that connection.
+    QTRY_VERIFY(second.ResetsPosted == 1 && second.AtStart());
+    QTest::qWait(50);
+    QCOMPARE(second.ResetsPosted, 1);
+    QCOMPARE(second.Errors, QStringList());
+    QVERIFY(creator.Playing() && first.Playing());
+}
+
+void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    TWindow joiner;
+    Join(joiner, QStringLiteral("Боря"), port);
+    QTRY_COMPARE(joiner.Messages, QStringList{QStringLiteral("Невозможно соединиться с сервером")});
+    QVERIFY(joiner.AtStart());
+    QVERIFY(joiner.ePlayerName->isEnabled());
+    QVERIFY(joiner.eServerName->isEnabled());
+}
+
+void TSessionTest::failedListenShowsTheErrorAndUnlocks()
+{
+    QTcpServer squatter;
+    QVERIFY(squatter.listen(QHostAddress::AnyIPv4));
+    TWindow creator;
+    Create(creator, QStringLiteral("Аня"), squatter.serverPort());
+    QCOMPARE(creator.Errors,
+             QStringList{QStringLiteral("Could not bind socket. Address and port are already in use.")});
+    QVERIFY(creator.AtStart());
+    // Once the port is free the same window can create the game.
+    squatter.close();
+    const quint16 port = squatter.serverPort();
+    Create(creator, QStringLiteral("Аня"), port);
+    QCOMPARE(creator.Errors.size(), 1);
+    QVERIFY(!creator.pWaitConnection->isHidden());
+}
+
+void TSessionTest::peerIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("lastTurnX");
+    // The creator has the first move, so the peer's very first TURN is out of turn; the rows below are sent
+    // after the creator moved at (0, 0).
+    QTest::newRow("red mark from blue") << QByteArray("TURN 1 1 4") << QByteArray("500 Wrong colour") << 0;
+    QTest::newRow("scored colour") << QByteArray("TURN 1 1 18") << QByteArray("500 Wrong colour") << 0;
+    QTest::newRow("occupied cell") << QByteArray("TURN 0 0 8") << QByteArray("500 Cell is not free") << 0;
+    QTest::newRow("outside the board")
+        << QByteArray("TURN 500 0 8") << QByteArray("500 Cell is not free") << 0;
+    QTest::newRow("far outside") << QByteArray("TURN -2147483648 2147483647 8")
+                                 << QByteArray("500 Cell is not free") << 0;
+    QTest::newRow("missing colour") << QByteArray("TURN 3 4")
+                                    << QByteArray("500 List index out of bounds (2)") << 3;
+    QTest::newRow("letter") << QByteArray("TURN 5 x 8") << QByteArray("500 'x' is not a valid integer value")
+                            << 5;
+    QTest::newRow("word alone") << QByteArray("TURN") << QByteArray("500 List index out of bounds (0)") << 0;
+}
+
+void TSessionTest::peerIsChecked()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, lastTurnX);
+    TWindow creator;
+    Create(creator, QStringLiteral("Аня"));
+    RawPeer peer;
+    peer.connectTo(creator.Session->ServerPort());
+    QVERIFY(WaitFor(peer, "200 helo\r\n"));
+    QTRY_VERIFY(creator.Playing());
+
+    peer.send("TURN 2 2 8\r\n");
+    QVERIFY(WaitFor(peer, "500 Not your turn\r\n"));
+    QCOMPARE(creator.Space->GetCell(2, 2), 0);
+    Play(creator, 0, 0);
+    QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
+
+    peer.received.clear();
+    peer.send(line + "\r\n");
+    QVERIFY(WaitFor(peer, answer + "\r\n"));
+    QCOMPARE(creator.Session->LastTurnX, lastTurnX);
+    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
+    QCOMPARE(creator.Space->GetCell(1, 1), 0);
+    QCOMPARE(creator.Space->GetCell(0, 0), int(cvRed));
+    QCOMPARE(creator.lBlueScore->text(), QStringLiteral("0"));
+
+    // A proper move is still taken afterwards.
+    peer.send("TURN 1 1 8\r\n");
+    QVERIFY(WaitFor(peer, "205 Ok\r\n"));
+    QCOMPARE(creator.Space->GetCell(1, 1), int(cvBlue));
+    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
+}
+
+void TSessionTest::namesAndChatFromThePeerArePlainBytes()
+{
+    TWindow creator;
+    Create(creator, QStringLiteral("Аня Б"));
+    RawPeer peer;
+    peer.connectTo(creator.Session->ServerPort());
+    QVERIFY(WaitFor(peer, "200 helo\r\n"));
+    QVERIFY(peer.received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
+
+    peer.send("NAME <b>Mallory</b> the second\r\n");
+    peer.send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
+    QVERIFY(WaitFor(peer, "205 Ok\r\n205 Ok\r\n"));
+    QCOMPARE(creator.lBlueName->text(), QStringLiteral("<b>Mallory</b>"));
+    QCOMPARE(creator.lBlueName->textFormat(), Qt::PlainText);
+    QCOMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> Привет <i>x</i>  "));
+
+    // Typed Cyrillic goes out as Windows-1251 bytes.
+    peer.received.clear();
+    creator.eChat->setText(QStringLiteral("Ёж"));
+    QTest::keyClick(creator.eChat, Qt::Key_Return);
+    QVERIFY(WaitFor(peer, "CHAT \xa8\xe6\r\n"));
+
+    // A flood of chat keeps only the last lines.
+    QByteArray flood;
+    for (int i = 0; i < 10100; ++i)
+        flood += "CHAT " + QByteArray::number(i) + "\r\n";
+    peer.send(flood);
+    QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> 10099"));
+    QCOMPARE(creator.mChat->document()->blockCount(), 10000);
+}
+
+void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
+{
+    TWindow creator;
+    Create(creator, QStringLiteral("Аня"));
+    {
+        RawPeer peer;
+        peer.connectTo(creator.Session->ServerPort());
+        QVERIFY(WaitFor(peer, "200 helo\r\n"));
+        QTRY_VERIFY(creator.Playing());
+        peer.socket()->abort();
+    }
+    QTRY_VERIFY(creator.AtStart());
+    QTest::qWait(50);
+    QCOMPARE(creator.ResetsPosted, 1);
+    QCOMPARE(creator.Errors, QStringList());
+    // Nobody listens any more until the player creates a game again.
+    QCOMPARE(creator.Session->ServerPort(), quint16(0));
+}
+
+void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TWindow joiner;
+    Join(joiner, QStringLiteral("Боря"), silent.serverPort());
+    QTRY_VERIFY(joiner.Playing());
+    QTRY_VERIFY(silent.hasPendingConnections());
+    QTcpSocket *accepted = silent.nextPendingConnection();
+
+    joiner.bNewGame->click();
+    QVERIFY(!joiner.AtStart());
+    // The creator never closes: after its time limit the joiner drops the connection and resets.
+    QTRY_VERIFY_WITH_TIMEOUT(joiner.AtStart(), 8000);
+    QVERIFY(accepted->readAll().endsWith("QUIT\r\n"));
+    QCOMPARE(joiner.Errors, QStringList());
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TSessionTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "Session_test.moc"
