@@ -1,4 +1,5 @@
 #include "CommandTable.h"
+#include "FailureOf.h"
 #include "ProtocolError.h"
 
 #include <QTest>
@@ -14,16 +15,6 @@ void ignore(const Command &)
 CommandHandlers noHandlers()
 {
     return {ignore, ignore, ignore, ignore};
-}
-
-QByteArray failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ProtocolError &error) {
-        return error.message();
-    }
-    return "(no failure)";
 }
 
 } // namespace

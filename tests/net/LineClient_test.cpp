@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "LineClient.h"
 #include "LineConnection.h"
 #include "ProtocolError.h"
@@ -8,21 +9,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace
-{
-
-QByteArray failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ProtocolError &error) {
-        return error.message();
-    }
-    return "(no failure)";
-}
-
-} // namespace
 
 // The joiner's client with handlers shaped like the game's, and a bare listening socket as the creator.
 class LineClientTest : public QObject

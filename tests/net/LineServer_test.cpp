@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "LineConnection.h"
 #include "LineServer.h"
 #include "ProtocolError.h"
@@ -25,16 +26,6 @@ QByteArray windows1251Bytes()
     for (int c = 0x80; c <= 0xff; ++c)
         bytes.append(char(c));
     return bytes;
-}
-
-QByteArray failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ProtocolError &error) {
-        return error.message();
-    }
-    return "(no failure)";
 }
 
 } // namespace
