@@ -65,6 +65,14 @@ void Join(TWindow &w, const QString &name, quint16 port)
     w.bOkClick();
 }
 
+// Anya creates, Borya joins; true once both windows are playing.
+bool StartPlaying(TWindow &creator, TWindow &joiner)
+{
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    return QTest::qWaitFor([&] { return creator.Playing() && joiner.Playing(); }, 5000);
+}
+
 // A left click on the board view's cell that shows board cell (x, y).
 void Play(TWindow &w, int x, int y)
 {
@@ -166,9 +174,7 @@ void TSessionTest::eitherSideLeavesWithNewGame()
     QFETCH(bool, creatorLeaves);
     TWindow creator;
     TWindow joiner;
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
-    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    QVERIFY(StartPlaying(creator, joiner));
     Play(creator, 1, 1);
     QTRY_COMPARE(joiner.Space->GetCell(1, 1), int(cvRed));
 
@@ -182,9 +188,7 @@ void TSessionTest::eitherSideLeavesWithNewGame()
     QCOMPARE((creatorLeaves ? joiner : creator).ResetsPosted, 1);
 
     // Both can play again.
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
-    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    QVERIFY(StartPlaying(creator, joiner));
 }
 
 void TSessionTest::closingEitherWindowResetsThePeer_data()
@@ -199,9 +203,7 @@ void TSessionTest::closingEitherWindowResetsThePeer()
     QFETCH(bool, creatorCloses);
     TWindow creator;
     TWindow joiner;
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
-    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    QVERIFY(StartPlaying(creator, joiner));
 
     TWindow &closing = creatorCloses ? creator : joiner;
     TWindow &staying = creatorCloses ? joiner : creator;
@@ -217,9 +219,7 @@ void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
 {
     TWindow creator;
     TWindow joiner;
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
-    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    QVERIFY(StartPlaying(creator, joiner));
 
     RawPeer intruder;
     intruder.connectTo(creator.Session->ServerPort());
@@ -239,9 +239,7 @@ void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
     TWindow creator;
     TWindow first;
     TWindow second;
-    Create(creator, QStringLiteral("Аня"));
-    Join(first, QStringLiteral("Боря"), creator.Session->ServerPort());
-    QTRY_VERIFY(creator.Playing() && first.Playing());
+    QVERIFY(StartPlaying(creator, first));
     Join(second, QStringLiteral("Вера"), creator.Session->ServerPort());
     // It enters play when its connection is made, and leaves it when the creator closes that connection.
     QTRY_VERIFY(second.ResetsPosted == 1 && second.AtStart());
