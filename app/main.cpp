@@ -9,7 +9,9 @@ int main(int argc, char *argv[])
     TApplication app(argc, argv);
     SetHelpFile(QStringLiteral("Tavolk.HLP"));
     TMenuHelp::Install(&app);
-    QApplication::setApplicationDisplayName(ApplicationTitle());
+    // The application's title, for the task bar and the error boxes. Not the display name: the window
+    // system would append that to every other window's caption, the About box's among them.
+    QApplication::setApplicationName(ApplicationTitle());
 
     // The settings file beside the executable.
     TfrmMain frmMain(nullptr, TSettingsFile().FilePath());

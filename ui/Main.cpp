@@ -648,7 +648,7 @@ void TfrmMain::aeMainException(const std::exception &error)
         ResetGame();
         return;
     }
-    ShowErrorBox(QGuiApplication::applicationDisplayName(), ErrorBoxText(message));
+    ShowErrorBox(ApplicationTitle(), ErrorBoxText(message));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -190,7 +190,7 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.ErrorBoxes.size(), 1);
-        QCOMPARE(w.ErrorBoxes[0].first, QGuiApplication::applicationDisplayName());
+        QCOMPARE(w.ErrorBoxes[0].first, ApplicationTitle());
         // The error box ends the message with a full stop.
         QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("'abc' is not a valid integer value."));
         QVERIFY(w.isVisible());
