@@ -371,6 +371,8 @@ class TSoakTest : public QObject
     Q_OBJECT
 private slots:
     void tenThousandLinesLeaveASaneWindow();
+    void aPeerLineStaysOneLineOfTheLog_data();
+    void aPeerLineStaysOneLineOfTheLog();
 };
 
 void TSoakTest::tenThousandLinesLeaveASaneWindow()
@@ -432,6 +434,33 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     QTest::keyClick(joiner.eChat, Qt::Key_Return);
     QVERIFY(Spin([&] { return creator.mChat->toPlainText().endsWith(QStringLiteral("Боря> gg")); }));
     QCOMPARE(creator.Errors + joiner.Errors, QStringList());
+}
+
+void TSoakTest::aPeerLineStaysOneLineOfTheLog_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("shown");
+    // Only the CR right before the LF ends a line on the wire; one inside it is the peer's text, and must not
+    // start a line of the log that seems to come from someone else.
+    QTest::newRow("CR inside the chat text") << QByteArray("NAME Mallory\r\nCHAT hi\rSoak> I resign\r\n")
+                                             << QStringLiteral("Mallory> hi Soak> I resign");
+    QTest::newRow("CR inside the name")
+        << QByteArray("NAME Mal\rSoak\r\nCHAT I resign\r\n") << QStringLiteral("Mal Soak> I resign");
+}
+
+void TSoakTest::aPeerLineStaysOneLineOfTheLog()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, shown);
+    TWindow creator;
+    Create(creator, QStringLiteral("Soak"));
+    RawPeer peer;
+    peer.connectTo(creator.Session->ServerPort());
+    QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
+    peer.send(lines);
+    QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
+    QCOMPARE(creator.mChat->document()->blockCount(), 1);
+    QCOMPARE(creator.mChat->toPlainText(), shown);
 }
 
 int main(int argc, char *argv[])
