@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -215,6 +216,19 @@ void BM_HostilePeer(benchmark::State &state)
         }
         otherAnswers = 0;
 
+        // How long the window's event loop goes without turning round while the flood lasts: what a player
+        // clicking or typing meanwhile would wait.
+        QTimer tick;
+        Clock::time_point lastTick = Clock::now();
+        double longestStallMs = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            longestStallMs =
+                std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+            lastTick = now;
+        });
+        tick.start(10);
+
         const auto start = Clock::now();
         int chatSent = 0;
         int turnSent = 0;
@@ -237,6 +251,7 @@ void BM_HostilePeer(benchmark::State &state)
             }
         }
         const std::chrono::duration<double> elapsed = Clock::now() - start;
+        tick.stop();
         peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
 
         // The flood is over: the window still plays.
@@ -259,7 +274,12 @@ void BM_HostilePeer(benchmark::State &state)
         state.counters["rss_peak_sampled_MB"] = peakRss;
         state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
         state.counters["hwm_MB"] = StatusMegabytes("VmHWM:");
+        state.counters["longest_stall_ms"] = longestStallMs;
         state.counters["boxes"] = creator.Boxes;
+        if (StatusMegabytes("VmHWM:") > 200)
+            state.SkipWithError("the process went past 200 MB");
+        if (otherAnswers != 1) // the creator's own move
+            state.SkipWithError("the window wrote lines that answer nothing it was sent");
     }
 }
 

@@ -4,10 +4,10 @@
 //
 // Each input starts a fresh game: the window creates on a free port and a raw socket joins it. The input is
 // cut at LF into lines; a line goes to the served connection as the socket's bytes would (the answers still
-// travel back over the socket), except for three harness lines:
-//   0x01 c r  the creator clicks board view cell (c % 20, r % 20)
-//   0x02      the raw peer drops its connection
-//   0x03      an over-long line (16,385 bytes) arrives
+// travel back over the socket), except for the lines that start with a harness byte:
+//   0x01 c r    the creator clicks board view cell (c % 20, r % 20)
+//   0x02        the raw peer drops its connection
+//   0x03        an over-long line (16,385 bytes) arrives
 //   0x04 c r k  the peer moves on board view cell (c % 20, r % 20) in blue, red or colour k
 //   0x05..0x08  stand for "TURN ", "NAME ", "CHAT " and "QUIT " in front of the rest of the line
 // The shortcuts only help the fuzzer find the words: the table compares them inside Qt, where it cannot see.
