@@ -564,7 +564,8 @@ void TfrmMain::ShowOpponentName(const QByteArray &name)
 
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
-    mChat->appendPlainText(toWindowText(line));
+    // A CR inside the peer's text would start a log line that seems to come from someone else.
+    mChat->appendPlainText(toWindowText(line).replace(QLatin1Char('\r'), QLatin1Char(' ')));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

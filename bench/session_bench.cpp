@@ -1,0 +1,308 @@
+// The game session end to end in one process: how long a move takes from the local click to the peer's
+// board, and what a hostile peer flooding the creator with lines costs in time and memory.
+
+#include "Application.h"
+#include "DrawGrid.h"
+#include "Main.h"
+#include "RadioGroup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+// A main window whose error and message boxes are counted instead of shown.
+class TWindow : public TfrmMain
+{
+public:
+    int Boxes = 0;
+    // When the board last took a move, the peer's or the player's.
+    Clock::time_point LastTurnDone;
+
+    explicit TWindow(bool shown = true)
+    {
+        ShowErrorBox = [this](const QString &, const QString &) { ++Boxes; };
+        ShowMessage = [this](const QString &) { ++Boxes; };
+        if (shown)
+            show();
+    }
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override
+    {
+        TfrmMain::DoTurn(x, y, color);
+        LastTurnDone = Clock::now();
+    }
+    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
+};
+
+// Runs the event loop until condition holds or the time is up; false on timeout.
+template <typename Condition>
+bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void Create(TWindow &w)
+{
+    w.ePlayerName->setText(QStringLiteral("Red"));
+    w.rgGameOptions->SetItemIndex(0);
+    w.rgGameOptionsClick();
+    w.GamePortNumber = 0;
+    w.bOkClick();
+}
+
+void Join(TWindow &w, quint16 port)
+{
+    w.ePlayerName->setText(QStringLiteral("Blue"));
+    w.rgGameOptions->SetItemIndex(1);
+    w.rgGameOptionsClick();
+    w.eServerName->setText(QStringLiteral("127.0.0.1"));
+    w.GamePortNumber = port;
+    w.ConnectTimeLimit = std::chrono::seconds(5);
+    w.bOkClick();
+}
+
+// Makes the board view's cell showing board cell (x, y) current without placing anything (the view is
+// moved there first when needed), so that the next dgSpaceClick is the player's click on that cell.
+void PointAt(TWindow &w, int x, int y)
+{
+    const bool myTurn = w.FMyTurn;
+    w.FMyTurn = false;
+    if (x < w.SpaceLeft || x >= w.SpaceLeft + w.dgSpace->ColCount() || y < w.SpaceTop ||
+        y >= w.SpaceTop + w.dgSpace->RowCount())
+        w.CenterOn(x, y);
+    w.dgSpace->SetCol(x - w.SpaceLeft);
+    w.dgSpace->SetRow(y - w.SpaceTop);
+    w.FMyTurn = myTurn;
+}
+
+// Resident and peak resident memory of this process, in MB.
+double StatusMegabytes(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key))) / 1024.0;
+    }
+    return -1;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index =
+        std::min(values.size() - 1, static_cast<std::size_t>(fraction * double(values.size())));
+    return values[index];
+}
+
+// Red keeps to cells with both coordinates even and blue to cells with both odd: no two marks of one colour
+// touch, so no line of five ever forms and every move costs the same scan. Rows are filled left to right
+// from the new board's top left corner, so each move lands on the stored board or on the strip its last
+// growth added.
+std::pair<int, int> MoveCell(int move)
+{
+    const int own = move / 2;
+    const int x = 2 * (own % 25) - 20;
+    const int y = 2 * (own / 25) - 20;
+    return move % 2 == 0 ? std::pair{x, y} : std::pair{x + 1, y + 1};
+}
+
+// One iteration is one move: red on the creator's board, then blue on the joiner's, in turn. The time is
+// from the click on the mover's board until the other window's board holds the mark. With the windows
+// shown, both repaint on the one thread the test has, so the mover's repaint of its board and map comes
+// before the peer reads the line (two programs would do these side by side); hidden windows show the
+// session and the board alone.
+void BM_MoveLatency(benchmark::State &state)
+{
+    const bool shown = state.range(0) != 0;
+    TWindow creator(shown);
+    TWindow joiner(shown);
+    Create(creator);
+    Join(joiner, creator.Session->ServerPort());
+    if (!Spin([&] { return creator.Playing() && joiner.Playing(); })) {
+        state.SkipWithError("the windows did not connect");
+        return;
+    }
+    std::vector<double> latencies;
+    latencies.reserve(std::size_t(state.max_iterations));
+    int move = 0;
+    for (auto _ : state) {
+        TWindow &mover = move % 2 == 0 ? creator : joiner;
+        TWindow &peer = move % 2 == 0 ? joiner : creator;
+        const auto [x, y] = MoveCell(move);
+        PointAt(mover, x, y);
+        const auto start = Clock::now();
+        mover.dgSpaceClick();
+        const bool arrived = Spin([&, x = x, y = y] { return peer.Space->GetCell(x, y) != cvEmpty; });
+        const std::chrono::duration<double> elapsed = peer.LastTurnDone - start;
+        if (!arrived || !peer.FMyTurn) {
+            state.SkipWithError("a move did not arrive");
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+        latencies.push_back(elapsed.count() * 1e3);
+        ++move;
+    }
+    state.counters["p50_ms"] = Percentile(latencies, 0.50);
+    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["max_ms"] = Percentile(latencies, 1.0);
+    state.counters["red_score"] = creator.lRedScore->text().toInt();
+    state.counters["blue_score"] = creator.lBlueScore->text().toInt();
+    state.counters["boxes"] = creator.Boxes + joiner.Boxes;
+}
+
+// A raw peer joined to a creator floods it with chat lines of 1,000 bytes and TURN lines it must refuse,
+// reading every answer; the window has to answer each line, stay within its memory and still take a move.
+void BM_HostilePeer(benchmark::State &state)
+{
+    constexpr int ChatLines = 100'000;
+    constexpr int TurnLines = 100'000;
+    // What the raw peer keeps queued in its own socket; more would only measure the test's buffers.
+    constexpr qint64 QueuedBytes = 256 * 1024;
+    const QByteArray chatLine = "CHAT " + QByteArray(1000 - 5 - 2, 'x') + "\r\n";
+    // The creator holds the move all along, so both are out of turn; the first is also the wrong colour.
+    const QByteArray turnLines[] = {"TURN 1 1 4\r\n", "TURN 1 1 8\r\n"};
+
+    for (auto _ : state) {
+        TWindow creator;
+        Create(creator);
+        QTcpSocket peer;
+        peer.connectToHost(QHostAddress::LocalHost, creator.Session->ServerPort());
+        QByteArray pending;
+        qint64 okAnswers = 0;
+        qint64 refusals = 0;
+        qint64 otherAnswers = 0;
+        auto readAnswers = [&] {
+            pending += peer.readAll();
+            qsizetype start = 0;
+            for (qsizetype end; (end = pending.indexOf("\r\n", start)) >= 0; start = end + 2) {
+                const QByteArrayView line = QByteArrayView(pending).sliced(start, end - start);
+                if (line == "205 Ok")
+                    ++okAnswers;
+                else if (line.startsWith("500 "))
+                    ++refusals;
+                else
+                    ++otherAnswers;
+            }
+            pending.remove(0, start);
+        };
+        QObject::connect(&peer, &QTcpSocket::readyRead, readAnswers);
+        if (!Spin([&] { return creator.Playing() && otherAnswers >= 2; })) { // its NAME and "200 helo"
+            state.SkipWithError("the peer did not connect");
+            return;
+        }
+        otherAnswers = 0;
+
+        // How long the window's event loop goes without turning round while the flood lasts: what a player
+        // clicking or typing meanwhile would wait.
+        QTimer tick;
+        Clock::time_point lastTick = Clock::now();
+        double longestStallMs = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            longestStallMs =
+                std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+            lastTick = now;
+        });
+        tick.start(10);
+
+        const auto start = Clock::now();
+        int chatSent = 0;
+        int turnSent = 0;
+        double peakRss = 0;
+        int rounds = 0;
+        while (okAnswers < ChatLines || refusals < TurnLines) {
+            while ((chatSent < ChatLines || turnSent < TurnLines) && peer.bytesToWrite() < QueuedBytes) {
+                if (chatSent < ChatLines)
+                    peer.write(chatLine), ++chatSent;
+                if (turnSent < TurnLines)
+                    peer.write(turnLines[turnSent % 2]), ++turnSent;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (++rounds % 64 == 0)
+                peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
+            if (Clock::now() - start > std::chrono::minutes(5) ||
+                peer.state() != QAbstractSocket::ConnectedState) {
+                state.SkipWithError("the window stopped answering");
+                return;
+            }
+        }
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        tick.stop();
+        peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
+
+        // The flood is over: the window still plays.
+        PointAt(creator, 0, 0);
+        creator.dgSpaceClick();
+        peer.write("TURN 1 1 8\r\n");
+        const bool moved = Spin([&] { return okAnswers == ChatLines + 1; });
+        if (!moved || creator.Space->GetCell(1, 1) != cvBlue || !creator.FMyTurn) {
+            state.SkipWithError("the window did not take a move after the flood");
+            return;
+        }
+
+        state.SetIterationTime(elapsed.count());
+        state.counters["seconds"] = elapsed.count();
+        state.counters["lines_per_s"] = double(ChatLines + TurnLines) / elapsed.count();
+        state.counters["chat_205"] = double(okAnswers - 1);
+        state.counters["turn_500"] = double(refusals);
+        state.counters["other_answers"] = double(otherAnswers);
+        state.counters["chat_log_lines"] = creator.mChat->document()->blockCount();
+        state.counters["rss_peak_sampled_MB"] = peakRss;
+        state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
+        state.counters["hwm_MB"] = StatusMegabytes("VmHWM:");
+        state.counters["longest_stall_ms"] = longestStallMs;
+        state.counters["boxes"] = creator.Boxes;
+        if (StatusMegabytes("VmHWM:") > 200)
+            state.SkipWithError("the process went past 200 MB");
+        if (otherAnswers != 1) // the creator's own move
+            state.SkipWithError("the window wrote lines that answer nothing it was sent");
+    }
+}
+
+} // namespace
+
+// The flood runs first so that VmHWM is its own peak and not the two windows' of the move benchmark.
+BENCHMARK(BM_HostilePeer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_MoveLatency)
+    ->ArgName("shown")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

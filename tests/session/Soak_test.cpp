@@ -1,0 +1,475 @@
+// A long random exchange between a creator window and a raw peer: valid and refused moves, chat, names,
+// unknown words, empty and over-long lines, drops and quits, each answer checked. Afterwards the window has
+// to be sane, nothing may have leaked, and two windows must still play a normal game.
+
+#include "../net/RawPeer.h"
+#include "Application.h"
+#include "DrawGrid.h"
+#include "LineConnection.h"
+#include "Main.h"
+#include "RadioGroup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+namespace
+{
+
+constexpr int MaxLine = 16384;
+
+class TWindow : public TfrmMain
+{
+public:
+    QStringList Errors;
+
+    TWindow()
+    {
+        ShowErrorBox = [this](const QString &, const QString &text) { Errors << text; };
+        ShowMessage = [this](const QString &text) { Errors << text; };
+        show();
+    }
+    bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
+    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
+};
+
+// Runs the event loop until condition holds. Unlike QTest::qWaitFor it does not sleep between rounds, so
+// that ten thousand round trips over loopback take seconds, not minutes.
+template <typename Condition>
+bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    QTimer wake; // keeps the blocking wait below from outliving the time limit
+    wake.start(20);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+int OpenFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+double ResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void Create(TWindow &w, const QString &name)
+{
+    w.ePlayerName->setText(name);
+    w.rgGameOptions->SetItemIndex(0);
+    w.rgGameOptionsClick();
+    w.GamePortNumber = 0;
+    w.bOkClick();
+}
+
+void Join(TWindow &w, const QString &name, quint16 port)
+{
+    w.ePlayerName->setText(name);
+    w.rgGameOptions->SetItemIndex(1);
+    w.rgGameOptionsClick();
+    w.eServerName->setText(QStringLiteral("127.0.0.1"));
+    w.GamePortNumber = port;
+    w.ConnectTimeLimit = std::chrono::seconds(5);
+    w.bOkClick();
+}
+
+// The player's click on the board view cell showing board cell (x, y); the view moves there first if needed.
+void Play(TWindow &w, int x, int y)
+{
+    const bool myTurn = w.FMyTurn;
+    w.FMyTurn = false;
+    if (x < w.SpaceLeft || x >= w.SpaceLeft + w.dgSpace->ColCount() || y < w.SpaceTop ||
+        y >= w.SpaceTop + w.dgSpace->RowCount())
+        w.CenterOn(x, y);
+    w.dgSpace->SetCol(x - w.SpaceLeft);
+    w.dgSpace->SetRow(y - w.SpaceTop);
+    w.FMyTurn = myTurn;
+    w.dgSpaceClick();
+}
+
+// The creator window and the raw peer currently joined to it, driven by one random stream. Every step
+// sends one thing and checks what comes back and what the window did.
+class TSoak
+{
+public:
+    explicit TSoak(TWindow &creator) : Creator(creator) {}
+
+    TWindow &Creator;
+    std::mt19937 Random{20261215};
+    std::unique_ptr<RawPeer> Peer;
+    qsizetype Consumed = 0; // bytes of Peer->received already taken as answer lines
+    bool ExpectMyTurn = false;
+    // What happened, for the report.
+    int Steps = 0;
+    int MovesTaken = 0;
+    int MovesRefused = 0;
+    int Games = 0;
+    QString Failure;
+
+    bool Fail(const QString &what)
+    {
+        if (Failure.isEmpty())
+            Failure = QStringLiteral("step %1: %2").arg(Steps).arg(what);
+        return false;
+    }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(Random); }
+
+    // The next count answer lines from the creator, or an empty list when they do not come.
+    QByteArrayList Answers(int count)
+    {
+        QByteArrayList lines;
+        Spin([&] {
+            for (qsizetype end; lines.size() < count && (end = Peer->received.indexOf("\r\n", Consumed)) >= 0;
+                 Consumed = end + 2)
+                lines << Peer->received.mid(Consumed, end - Consumed);
+            return lines.size() == count;
+        });
+        return lines.size() == count ? lines : QByteArrayList();
+    }
+
+    bool Expect(const QByteArray &sent, const QByteArrayList &answers)
+    {
+        if (!sent.isNull())
+            Peer->send(sent + "\r\n");
+        const QByteArrayList got = Answers(int(answers.size()));
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            // An answer given as "500 " only has to start with it: the reason varies.
+            const bool matches =
+                answers[i].endsWith(' ') ? got.value(i).startsWith(answers[i]) : got.value(i) == answers[i];
+            if (!matches)
+                return Fail(QStringLiteral("sent %1, expected %2, got %3")
+                                .arg(QString::fromLatin1(sent.left(80)),
+                                     QString::fromLatin1(answers.join('|')),
+                                     QString::fromLatin1(got.join('|'))));
+        }
+        return true;
+    }
+
+    // A new game: the window creates again (once it is back at its start panel) and a new raw peer joins.
+    bool NewGame()
+    {
+        Peer.reset();
+        if (!Spin([&] { return Creator.AtStart(); }))
+            return Fail(QStringLiteral("the window did not return to its start panel"));
+        if (Creator.FMyTurn)
+            return Fail(QStringLiteral("the turn survived the reset"));
+        Create(Creator, QStringLiteral("Soak"));
+        Peer = std::make_unique<RawPeer>();
+        Consumed = 0;
+        Peer->connectTo(Creator.Session->ServerPort());
+        if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
+            return Fail(QStringLiteral("the new peer was not served"));
+        ExpectMyTurn = true;
+        ++Games;
+        return true;
+    }
+
+    // The connection ended on the peer's doing: the window resets by itself.
+    bool Ended()
+    {
+        if (!Spin([&] { return Peer->closed || !Peer->isConnected(); }))
+            return Fail(QStringLiteral("the creator kept a connection that had to end"));
+        ExpectMyTurn = false;
+        return NewGame();
+    }
+
+    QByteArray RandomText(int maxLength)
+    {
+        QByteArray text(Pick(0, maxLength), Qt::Uninitialized);
+        for (char &c : text) {
+            do
+                c = char(Pick(1, 255));
+            while (c == '\r' || c == '\n');
+        }
+        return text;
+    }
+
+    QByteArray Number(qint64 value) { return QByteArray::number(value); }
+
+    std::pair<int, int> FreeCell()
+    {
+        for (;;) {
+            const int x = Pick(-18, 17);
+            const int y = Pick(-18, 17);
+            if (Creator.Space->GetCell(x, y) == cvEmpty)
+                return {x, y};
+        }
+    }
+
+    bool ValidMove()
+    {
+        if (Creator.FMyTurn)
+            return CreatorMoves();
+        const auto [x, y] = FreeCell();
+        if (!Expect("TURN " + Number(x) + ' ' + Number(y) + " 8", {"205 Ok"}))
+            return false;
+        const int value = Creator.Space->GetCell(x, y);
+        if ((value != cvBlue && value != cvBlueScored) || !Creator.FMyTurn || Creator.Session->LastTurnX != x)
+            return Fail(QStringLiteral("an accepted move was not applied"));
+        ExpectMyTurn = true;
+        ++MovesTaken;
+        return true;
+    }
+
+    bool RefusedMove()
+    {
+        const auto [x, y] = FreeCell();
+        QByteArray line;
+        switch (Pick(0, 6)) {
+        case 0:
+            line = "TURN " + Number(x) + ' ' + Number(y) + " 4";
+            break; // red from blue
+        case 1:
+            line = "TURN " + Number(x) + ' ' + Number(y) + " 18";
+            break; // a scored colour
+        case 2:
+            line = "TURN " + Number(Pick(1 << 20, 1 << 30)) + " 0 8";
+            break; // outside the stored board
+        case 3:
+            line = "TURN " + Number(x) + ' ' + Number(y);
+            break; // no colour
+        case 4:
+            line = "TURN " + Number(x) + " y 8";
+            break; // not a number
+        case 5:
+            line = "TURN 99999999999 0 8";
+            break; // past 32 bits
+        default:   // out of turn or on a taken cell, whichever the game allows
+            line = Creator.FMyTurn ? "TURN " + Number(x) + ' ' + Number(y) + " 8"
+                                   : QByteArray("TURN 10000 10000 8");
+            for (int cy = -20; cy < 20 && !Creator.FMyTurn; ++cy)
+                for (int cx = -20; cx < 20; ++cx)
+                    if (Creator.Space->GetCell(cx, cy) > 0) {
+                        line = "TURN " + Number(cx) + ' ' + Number(cy) + " 8";
+                        cy = 20;
+                        break;
+                    }
+        }
+        const qint64 tilesBefore = qint64(Creator.Space->TileCount());
+        if (!Expect(line, {"500 "}))
+            return false;
+        if (Creator.FMyTurn != ExpectMyTurn || qint64(Creator.Space->TileCount()) != tilesBefore)
+            return Fail(QStringLiteral("a refused move changed the game"));
+        ++MovesRefused;
+        return true;
+    }
+
+    bool CreatorMoves()
+    {
+        const auto [x, y] = FreeCell();
+        const bool myTurn = Creator.FMyTurn;
+        Play(Creator, x, y);
+        if (!myTurn)
+            return Creator.Space->GetCell(x, y) == cvEmpty ||
+                   Fail(QStringLiteral("a click out of turn placed"));
+        ExpectMyTurn = false;
+        return Expect(QByteArray(), {"TURN " + Number(x) + ' ' + Number(y) + " 4"});
+    }
+
+    // One random step.
+    bool Step()
+    {
+        ++Steps;
+        const int kind = Pick(0, 99);
+        bool ok = true;
+        if (kind < 20)
+            ok = ValidMove();
+        else if (kind < 35)
+            ok = RefusedMove();
+        else if (kind < 45)
+            ok = CreatorMoves();
+        else if (kind < 65)
+            ok = Expect("CHAT " + RandomText(300), {"205 Ok"});
+        else if (kind < 72) {
+            const QByteArray name = "Soak" + Number(Steps);
+            ok = Expect("NAME " + name + " " + RandomText(20), {"205 Ok"}) &&
+                 Creator.Session->OpponentName == name;
+        } else if (kind < 74)
+            ok = Expect("NAME " + QByteArray(Pick(0, 3), ' '), {"500 "});
+        else if (kind < 82) {
+            // No command starts with Z, so the creator must say it does not know the line.
+            const QByteArray line = "Z" + RandomText(60);
+            ok = Expect(line, {"400-Unknown Command", "400 " + line});
+        } else if (kind < 88)
+            Peer->send(Pick(0, 1) ? "\r\n" : "\n"); // ignored, answered by nothing
+        else if (kind < 90) {
+            Peer->send("CHAT " + QByteArray(MaxLine + Pick(0, 1000), 'L') + "\r\n");
+            ok = Ended();
+        } else if (kind < 93) {
+            if (Pick(0, 1))
+                Peer->socket()->abort();
+            else
+                Peer->close();
+            Peer->closed = true;
+            ok = Ended();
+        } else if (kind < 95) {
+            Peer->send(Pick(0, 1) ? "QUIT\r\n" : "quit now\r\n");
+            ok = Ended();
+        } else if (kind < 97) {
+            // A second joiner is turned away and the game goes on.
+            RawPeer intruder;
+            intruder.connectTo(Creator.Session->ServerPort());
+            intruder.send("TURN 0 0 8\r\n");
+            ok = Spin([&] { return intruder.closed; }) &&
+                 intruder.received == "300 Too many connections. Try again later.\r\n";
+            if (!ok)
+                Fail(QStringLiteral("a second joiner was not turned away"));
+        } else {
+            // The player leaves and creates again.
+            Creator.bNewGame->click();
+            ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->closed; }) && NewGame();
+        }
+        if (ok && Creator.Playing() && Creator.FMyTurn != ExpectMyTurn)
+            return Fail(QStringLiteral("the turn is not the one the moves left"));
+        if (ok && !Creator.Errors.isEmpty())
+            return Fail(QStringLiteral("error box: ") + Creator.Errors.join('|'));
+        return ok;
+    }
+
+    bool Run(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            if (!Step())
+                return false;
+        }
+        if (!Expect("CHAT sync", {"205 Ok"}))
+            return false;
+        // Let closed sockets and ended connections be deleted before anything is counted.
+        Spin([] { return false; }, std::chrono::milliseconds(100));
+        return true;
+    }
+};
+
+} // namespace
+
+class TSoakTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tenThousandLinesLeaveASaneWindow();
+    void aPeerLineStaysOneLineOfTheLog_data();
+    void aPeerLineStaysOneLineOfTheLog();
+};
+
+void TSoakTest::tenThousandLinesLeaveASaneWindow()
+{
+    TWindow creator;
+    TSoak soak(creator);
+    QVERIFY(soak.NewGame());
+
+    // The warm-up makes every kind of object the run makes, so that what follows compares like with like.
+    QVERIFY2(soak.Run(1000), qPrintable(soak.Failure));
+    const int filesBefore = OpenFiles();
+    const double residentBefore = ResidentMegabytes();
+
+    const int stepsBefore = soak.Steps;
+    const int gamesBefore = soak.Games;
+    const int takenBefore = soak.MovesTaken;
+    const int refusedBefore = soak.MovesRefused;
+    const auto start = std::chrono::steady_clock::now();
+    QVERIFY2(soak.Run(10000), qPrintable(soak.Failure));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const int filesAfter = OpenFiles();
+    const double residentAfter = ResidentMegabytes();
+    qInfo("%d steps, %d games, %d moves taken, %d refused, %.1f s; fds %d -> %d; VmRSS %.1f -> %.1f MB",
+          soak.Steps - stepsBefore, soak.Games - gamesBefore, soak.MovesTaken - takenBefore,
+          soak.MovesRefused - refusedBefore, elapsed.count(), filesBefore, filesAfter, residentBefore,
+          residentAfter);
+    QCOMPARE(filesAfter, filesBefore);
+    QVERIFY2(residentAfter - residentBefore < 20,
+             qPrintable(QString::number(residentAfter - residentBefore)));
+
+    // The window is in one of its states, and that state is whole.
+    QVERIFY(creator.Playing() != creator.AtStart());
+    QVERIFY(creator.Playing());
+    QCOMPARE(creator.FMyTurn, soak.ExpectMyTurn);
+    QVERIFY(creator.Session->PeerContext);
+    QCOMPARE(creator.Errors, QStringList());
+
+    // The player leaves; a real joiner then plays a normal game against the same window.
+    creator.bNewGame->click();
+    QVERIFY(Spin([&] { return soak.Peer->closed && creator.AtStart(); }));
+    soak.Peer.reset();
+    TWindow joiner;
+    Create(creator, QStringLiteral("Аня"));
+    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    QVERIFY(Spin([&] { return creator.Playing() && joiner.Playing(); }));
+    QVERIFY(Spin([&] { return creator.lBlueName->text() == QStringLiteral("Боря"); }));
+    for (int i = 0; i < 5; ++i) {
+        Play(creator, i, 0);
+        QVERIFY(Spin([&] { return joiner.Space->GetCell(i, 0) != cvEmpty; }));
+        if (i == 4)
+            break;
+        Play(joiner, i, 3);
+        QVERIFY(Spin([&] { return creator.Space->GetCell(i, 3) == cvBlue; }));
+    }
+    QCOMPARE(joiner.Space->GetCell(2, 0), int(cvRedScored));
+    QCOMPARE(joiner.lRedScore->text(), QStringLiteral("1"));
+    QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ваш ход"));
+    joiner.eChat->setText(QStringLiteral("gg"));
+    QTest::keyClick(joiner.eChat, Qt::Key_Return);
+    QVERIFY(Spin([&] { return creator.mChat->toPlainText().endsWith(QStringLiteral("Боря> gg")); }));
+    QCOMPARE(creator.Errors + joiner.Errors, QStringList());
+}
+
+void TSoakTest::aPeerLineStaysOneLineOfTheLog_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("shown");
+    // Only the CR right before the LF ends a line on the wire; one inside it is the peer's text, and must not
+    // start a line of the log that seems to come from someone else.
+    QTest::newRow("CR inside the chat text") << QByteArray("NAME Mallory\r\nCHAT hi\rSoak> I resign\r\n")
+                                             << QStringLiteral("Mallory> hi Soak> I resign");
+    QTest::newRow("CR inside the name")
+        << QByteArray("NAME Mal\rSoak\r\nCHAT I resign\r\n") << QStringLiteral("Mal Soak> I resign");
+}
+
+void TSoakTest::aPeerLineStaysOneLineOfTheLog()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, shown);
+    TWindow creator;
+    Create(creator, QStringLiteral("Soak"));
+    RawPeer peer;
+    peer.connectTo(creator.Session->ServerPort());
+    QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
+    peer.send(lines);
+    QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
+    QCOMPARE(creator.mChat->document()->blockCount(), 1);
+    QCOMPARE(creator.mChat->toPlainText(), shown);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TSoakTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "Soak_test.moc"
