@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "DrawGrid.h"
+#include "GameDriver.h"
 #include "Main.h"
 #include "RadioGroup.h"
 
@@ -64,40 +65,6 @@ bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::se
     return true;
 }
 
-void Create(TWindow &w)
-{
-    w.ePlayerName->setText(QStringLiteral("Red"));
-    w.rgGameOptions->SetItemIndex(0);
-    w.rgGameOptionsClick();
-    w.GamePortNumber = 0;
-    w.bOkClick();
-}
-
-void Join(TWindow &w, quint16 port)
-{
-    w.ePlayerName->setText(QStringLiteral("Blue"));
-    w.rgGameOptions->SetItemIndex(1);
-    w.rgGameOptionsClick();
-    w.eServerName->setText(QStringLiteral("127.0.0.1"));
-    w.GamePortNumber = port;
-    w.ConnectTimeLimit = std::chrono::seconds(5);
-    w.bOkClick();
-}
-
-// Makes the board view's cell showing board cell (x, y) current without placing anything (the view is
-// moved there first when needed), so that the next dgSpaceClick is the player's click on that cell.
-void PointAt(TWindow &w, int x, int y)
-{
-    const bool myTurn = w.FMyTurn;
-    w.FMyTurn = false;
-    if (x < w.SpaceLeft || x >= w.SpaceLeft + w.dgSpace->ColCount() || y < w.SpaceTop ||
-        y >= w.SpaceTop + w.dgSpace->RowCount())
-        w.CenterOn(x, y);
-    w.dgSpace->SetCol(x - w.SpaceLeft);
-    w.dgSpace->SetRow(y - w.SpaceTop);
-    w.FMyTurn = myTurn;
-}
-
 // Resident and peak resident memory of this process, in MB.
 double StatusMegabytes(const char *key)
 {
@@ -140,8 +107,8 @@ void BM_MoveLatency(benchmark::State &state)
     const bool shown = state.range(0) != 0;
     TWindow creator(shown);
     TWindow joiner(shown);
-    Create(creator);
-    Join(joiner, creator.Session->ServerPort());
+    CreateGame(creator, QStringLiteral("Red"));
+    JoinGame(joiner, QStringLiteral("Blue"), creator.Session->ServerPort());
     if (!Spin([&] { return creator.Playing() && joiner.Playing(); })) {
         state.SkipWithError("the windows did not connect");
         return;
@@ -188,7 +155,7 @@ void BM_HostilePeer(benchmark::State &state)
 
     for (auto _ : state) {
         TWindow creator;
-        Create(creator);
+        CreateGame(creator, QStringLiteral("Red"));
         QTcpSocket peer;
         peer.connectToHost(QHostAddress::LocalHost, creator.Session->ServerPort());
         QByteArray pending;

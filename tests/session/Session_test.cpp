@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "GameDriver.h"
 #include "Main.h"
 #include "RadioGroup.h"
 #include "RawPeer.h"
@@ -45,31 +46,11 @@ QByteArray Cp1251(const QString &text)
     return fromWindowText(text);
 }
 
-void Create(TWindow &w, const QString &name, quint16 port = 0)
-{
-    w.ePlayerName->setText(name);
-    w.rgGameOptions->SetItemIndex(0);
-    w.rgGameOptionsClick();
-    w.GamePortNumber = port;
-    w.bOkClick();
-}
-
-void Join(TWindow &w, const QString &name, quint16 port)
-{
-    w.ePlayerName->setText(name);
-    w.rgGameOptions->SetItemIndex(1);
-    w.rgGameOptionsClick();
-    w.eServerName->setText(QStringLiteral("127.0.0.1"));
-    w.GamePortNumber = port;
-    w.ConnectTimeLimit = std::chrono::seconds(5);
-    w.bOkClick();
-}
-
 // Anya creates, Borya joins; true once both windows are playing.
 bool StartPlaying(TWindow &creator, TWindow &joiner)
 {
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    CreateGame(creator, QStringLiteral("Аня"));
+    JoinGame(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
     return QTest::qWaitFor([&] { return creator.Playing() && joiner.Playing(); }, 5000);
 }
 
@@ -112,9 +93,9 @@ void TSessionTest::wholeGameBetweenTwoWindows()
 {
     TWindow creator;
     TWindow joiner;
-    Create(creator, QString());
+    CreateGame(creator, QString());
     QVERIFY(!creator.pWaitConnection->isHidden());
-    Join(joiner, QStringLiteral("Иван Петров"), creator.Session->ServerPort());
+    JoinGame(joiner, QStringLiteral("Иван Петров"), creator.Session->ServerPort());
     QTRY_VERIFY(creator.Playing() && joiner.Playing());
 
     // Each side shows its own full name and the first word of the peer's.
@@ -240,7 +221,7 @@ void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
     TWindow first;
     TWindow second;
     QVERIFY(StartPlaying(creator, first));
-    Join(second, QStringLiteral("Вера"), creator.Session->ServerPort());
+    JoinGame(second, QStringLiteral("Вера"), creator.Session->ServerPort());
     // It enters play when its connection is made, and leaves it when the creator closes that connection.
     QTRY_VERIFY(second.ResetsPosted == 1 && second.AtStart());
     QTest::qWait(50);
@@ -257,7 +238,7 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
     probe.close();
 
     TWindow joiner;
-    Join(joiner, QStringLiteral("Боря"), port);
+    JoinGame(joiner, QStringLiteral("Боря"), port);
     QTRY_COMPARE(joiner.Messages, QStringList{QStringLiteral("Невозможно соединиться с сервером")});
     QVERIFY(joiner.AtStart());
     QVERIFY(joiner.ePlayerName->isEnabled());
@@ -269,14 +250,14 @@ void TSessionTest::failedListenShowsTheErrorAndUnlocks()
     QTcpServer squatter;
     QVERIFY(squatter.listen(QHostAddress::AnyIPv4));
     TWindow creator;
-    Create(creator, QStringLiteral("Аня"), squatter.serverPort());
+    CreateGame(creator, QStringLiteral("Аня"), squatter.serverPort());
     QCOMPARE(creator.Errors,
              QStringList{QStringLiteral("Could not bind socket. Address and port are already in use.")});
     QVERIFY(creator.AtStart());
     // Once the port is free the same window can create the game.
     squatter.close();
     const quint16 port = squatter.serverPort();
-    Create(creator, QStringLiteral("Аня"), port);
+    CreateGame(creator, QStringLiteral("Аня"), port);
     QCOMPARE(creator.Errors.size(), 1);
     QVERIFY(!creator.pWaitConnection->isHidden());
 }
@@ -308,7 +289,7 @@ void TSessionTest::peerIsChecked()
     QFETCH(QByteArray, answer);
     QFETCH(int, lastTurnX);
     TWindow creator;
-    Create(creator, QStringLiteral("Аня"));
+    CreateGame(creator, QStringLiteral("Аня"));
     RawPeer peer;
     peer.connectTo(creator.Session->ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
@@ -339,7 +320,7 @@ void TSessionTest::peerIsChecked()
 void TSessionTest::namesAndChatFromThePeerArePlainBytes()
 {
     TWindow creator;
-    Create(creator, QStringLiteral("Аня Б"));
+    CreateGame(creator, QStringLiteral("Аня Б"));
     RawPeer peer;
     peer.connectTo(creator.Session->ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
@@ -370,7 +351,7 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
 void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
 {
     TWindow creator;
-    Create(creator, QStringLiteral("Аня"));
+    CreateGame(creator, QStringLiteral("Аня"));
     {
         RawPeer peer;
         peer.connectTo(creator.Session->ServerPort());
@@ -391,7 +372,7 @@ void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     TWindow joiner;
-    Join(joiner, QStringLiteral("Боря"), silent.serverPort());
+    JoinGame(joiner, QStringLiteral("Боря"), silent.serverPort());
     QTRY_VERIFY(joiner.Playing());
     QTRY_VERIFY(silent.hasPendingConnections());
     QTcpSocket *accepted = silent.nextPendingConnection();

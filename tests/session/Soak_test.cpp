@@ -5,6 +5,7 @@
 #include "../net/RawPeer.h"
 #include "Application.h"
 #include "DrawGrid.h"
+#include "GameDriver.h"
 #include "LineConnection.h"
 #include "Main.h"
 #include "RadioGroup.h"
@@ -76,37 +77,10 @@ double ResidentMegabytes()
     return -1;
 }
 
-void Create(TWindow &w, const QString &name)
-{
-    w.ePlayerName->setText(name);
-    w.rgGameOptions->SetItemIndex(0);
-    w.rgGameOptionsClick();
-    w.GamePortNumber = 0;
-    w.bOkClick();
-}
-
-void Join(TWindow &w, const QString &name, quint16 port)
-{
-    w.ePlayerName->setText(name);
-    w.rgGameOptions->SetItemIndex(1);
-    w.rgGameOptionsClick();
-    w.eServerName->setText(QStringLiteral("127.0.0.1"));
-    w.GamePortNumber = port;
-    w.ConnectTimeLimit = std::chrono::seconds(5);
-    w.bOkClick();
-}
-
 // The player's click on the board view cell showing board cell (x, y); the view moves there first if needed.
 void Play(TWindow &w, int x, int y)
 {
-    const bool myTurn = w.FMyTurn;
-    w.FMyTurn = false;
-    if (x < w.SpaceLeft || x >= w.SpaceLeft + w.dgSpace->ColCount() || y < w.SpaceTop ||
-        y >= w.SpaceTop + w.dgSpace->RowCount())
-        w.CenterOn(x, y);
-    w.dgSpace->SetCol(x - w.SpaceLeft);
-    w.dgSpace->SetRow(y - w.SpaceTop);
-    w.FMyTurn = myTurn;
+    PointAt(w, x, y);
     w.dgSpaceClick();
 }
 
@@ -177,7 +151,7 @@ public:
             return Fail(QStringLiteral("the window did not return to its start panel"));
         if (Creator.FMyTurn)
             return Fail(QStringLiteral("the turn survived the reset"));
-        Create(Creator, QStringLiteral("Soak"));
+        CreateGame(Creator, QStringLiteral("Soak"));
         Peer = std::make_unique<RawPeer>();
         Consumed = 0;
         Peer->connectTo(Creator.Session->ServerPort());
@@ -415,8 +389,8 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     QVERIFY(Spin([&] { return soak.Peer->closed && creator.AtStart(); }));
     soak.Peer.reset();
     TWindow joiner;
-    Create(creator, QStringLiteral("Аня"));
-    Join(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    CreateGame(creator, QStringLiteral("Аня"));
+    JoinGame(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
     QVERIFY(Spin([&] { return creator.Playing() && joiner.Playing(); }));
     QVERIFY(Spin([&] { return creator.lBlueName->text() == QStringLiteral("Боря"); }));
     for (int i = 0; i < 5; ++i) {
@@ -453,7 +427,7 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
     QFETCH(QByteArray, lines);
     QFETCH(QString, shown);
     TWindow creator;
-    Create(creator, QStringLiteral("Soak"));
+    CreateGame(creator, QStringLiteral("Soak"));
     RawPeer peer;
     peer.connectTo(creator.Session->ServerPort());
     QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
