@@ -557,15 +557,22 @@ void TfrmMain::eChatKeyDown(int key)
     eChat->clear();
 }
 
+// The peer's bytes as one line of window text. Only the CR right before the LF ends a line on the wire; one
+// inside the peer's text would otherwise start a new line, in the chat log one that seems to come from
+// someone else.
+static QString OneLineOfPeerText(const QByteArray &bytes)
+{
+    return toWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 void TfrmMain::ShowOpponentName(const QByteArray &name)
 {
-    (Session->IsServer ? lBlueName : lRedName)->setText(toWindowText(name));
+    (Session->IsServer ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
 }
 
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
-    // A CR inside the peer's text would start a log line that seems to come from someone else.
-    mChat->appendPlainText(toWindowText(line).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    mChat->appendPlainText(OneLineOfPeerText(line));
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -435,6 +435,7 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
     QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
     QCOMPARE(creator.mChat->document()->blockCount(), 1);
     QCOMPARE(creator.mChat->toPlainText(), shown);
+    QVERIFY(!creator.lBlueName->text().contains(QLatin1Char('\r')));
 }
 
 int main(int argc, char *argv[])
