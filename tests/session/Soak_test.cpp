@@ -60,6 +60,14 @@ bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::se
     return true;
 }
 
+// AddressSanitizer keeps freed blocks in quarantine, so resident memory grows there without a leak; in that
+// build LeakSanitizer checks for leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentMemoryTellsLeaks = false;
+#else
+constexpr bool ResidentMemoryTellsLeaks = true;
+#endif
+
 int OpenFiles()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
@@ -374,8 +382,9 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
           soak.MovesRefused - refusedBefore, elapsed.count(), filesBefore, filesAfter, residentBefore,
           residentAfter);
     QCOMPARE(filesAfter, filesBefore);
-    QVERIFY2(residentAfter - residentBefore < 20,
-             qPrintable(QString::number(residentAfter - residentBefore)));
+    if (ResidentMemoryTellsLeaks)
+        QVERIFY2(residentAfter - residentBefore < 20,
+                 qPrintable(QString::number(residentAfter - residentBefore)));
 
     // The window is in one of its states, and that state is whole.
     QVERIFY(creator.Playing() != creator.AtStart());
