@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "IniInteger.h"
 #include "SettingsFile.h"
 
@@ -13,19 +14,6 @@
 
 namespace
 {
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 // Files larger than `bytes` cannot be written while this lives: a disk that fills up during the write.
 class TFileSizeLimit
 {

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "IniInteger.h"
 #include "SettingsFile.h"
 #include "WindowStateStore.h"
@@ -45,19 +46,6 @@ struct TRun {
         QVERIFY(Settings.WriteSettingsFile());
     }
 };
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray Ppi()
 {

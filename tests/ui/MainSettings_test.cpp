@@ -1,5 +1,6 @@
 // The main window's settings file across runs, a bad stored number reaching the error box, and the help
 // button that opens the About box.
+#include "../settings/FileBytes.h"
 #include "About.h"
 #include "CaptionHelpButton.h"
 #include "Main.h"
@@ -18,19 +19,6 @@
 namespace
 {
 QtMessageHandler PreviousHandler = nullptr;
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Where a window of the given size stands when it opens centred on the screen.
 QPoint CentredPosition(const QSize &size)
