@@ -1,0 +1,155 @@
+#include "Engine.h"
+
+#include "AlphaBeta.h"
+#include "Board.h"
+#include "SearchControl.h"
+#include "ThreatSearch.h"
+#include "Window.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+constexpr std::size_t MiB = std::size_t{1} << 20;
+// The table takes a quarter of the memory setting: the rest is left for the boards, the program and
+// the allocator, and more than this buys nothing in a second of search.
+constexpr std::size_t MaxTableBytes = 64 * MiB;
+
+int SideOf(std::int32_t colour)
+{
+    return colour == TPosition::Blue ? 1 : 0;
+}
+
+std::int32_t ColourOf(int side)
+{
+    return side == 1 ? TPosition::Blue : TPosition::Red;
+}
+} // namespace
+
+TEngine::TEngine(TLevel level, std::uint32_t seed) : FLevel(level), FRandom(seed)
+{
+}
+
+void TEngine::NewGame(std::uint32_t seed)
+{
+    FTable.Clear();
+    FRandom.seed(seed);
+}
+
+TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits)
+{
+    const std::atomic<bool> never{false};
+    return ChooseMove(position, limits, never);
+}
+
+// The empty cell nearest the centre, walking out ring by ring.
+TMove TEngine::Opening(const TPosition &position) const
+{
+    const std::int64_t cx = position.Bounded() ? position.Width() / 2 : 0;
+    const std::int64_t cy = position.Bounded() ? position.Height() / 2 : 0;
+    for (std::int64_t ring = 0; ring < 1024; ++ring)
+        for (std::int64_t dy = -ring; dy <= ring; ++dy)
+            for (std::int64_t dx = -ring; dx <= ring; ++dx) {
+                if (std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) != ring)
+                    continue;
+                const std::int64_t x = cx + dx, y = cy + dy;
+                if (position.OnBoard(x, y) &&
+                    position.GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) ==
+                        TPosition::Empty)
+                    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+            }
+    return {static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy)};
+}
+
+TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits,
+                          const std::atomic<bool> &stop)
+{
+    const TLevelSettings level = TLevelSettings::For(FLevel);
+    const auto deadline = TSearchControl::TClock::now() +
+                          std::chrono::milliseconds(std::max(1, std::min(limits.TimeMs, level.MaxTimeMs)));
+    TSearchControl control(stop, deadline);
+    FStats = {};
+    const std::size_t memory = static_cast<std::size_t>(std::max(limits.MemoryMb, 1)) * MiB;
+    FTable.Resize(std::min(memory / 4, MaxTableBytes));
+    FTable.NewSearch();
+    FStats.TableBytes = FTable.Bytes();
+    auto finish = [&](TMove move, TMoveSource source) {
+        FStats.Source = source;
+        FStats.Nodes = control.Nodes();
+        FStats.Milliseconds =
+            std::chrono::duration<double, std::milli>(TSearchControl::TClock::now() - control.Start())
+                .count();
+        return move;
+    };
+
+    const int me = SideOf(position.SideToMove());
+    const std::int32_t myColour = ColourOf(me), theirColour = ColourOf(1 - me);
+    // The two rules no level may break are checked over the whole board, far-off marks included.
+    if (const auto fives = position.FivePoints(myColour); !fives.empty())
+        return finish(fives.front(), msFive);
+    if (const auto blocks = position.FivePoints(theirColour); !blocks.empty())
+        return finish(blocks.front(), msBlock);
+
+    const TWindow window(position);
+    auto board = std::make_unique<TBoard>();
+    // Off-board cells first (the edges of a sized board, or past 32 bits), then scored marks as walls,
+    // then the marks themselves.
+    for (int y = TBoard::Margin; y < TBoard::Side - TBoard::Margin; ++y)
+        for (int x = TBoard::Margin; x < TBoard::Side - TBoard::Margin; ++x) {
+            const int cell = TBoard::Index(x, y);
+            if (!position.OnBoard(window.BoardX(cell), window.BoardY(cell)))
+                board->SetWall(cell);
+        }
+    position.ForEachCell([&](const TMove &at, std::int32_t value) {
+        const auto cell = window.ToCell(at.x, at.y);
+        if (!cell || board->Stone(*cell) != stEmpty)
+            return;
+        if (value == TPosition::Red || value == TPosition::Blue) {
+            board->SetSideToMove(SideOf(value));
+            board->Place(*cell);
+        } else {
+            board->SetWall(*cell);
+        }
+    });
+    board->SetSideToMove(me);
+    std::vector<int> candidates;
+    board->Candidates(candidates);
+    if (candidates.empty())
+        return finish(Opening(position), msOpening);
+
+    TThreatSearch threats(*board, control);
+    if (const int cell = threats.FindVcf(level.VcfDepth); cell >= 0)
+        return finish(window.ToMove(cell), msVcf);
+    if (level.VctDepth > 0 && !control.Stopped())
+        if (const int cell = threats.FindVct(level.VctDepth, level.VcfDepth / 2, level.VctNodes); cell >= 0)
+            return finish(window.ToMove(cell), msVct);
+
+    // Moves after which the opponent still has a win by fours lose at once; when he has one now, keep
+    // only the moves that take it away, as long as some do.
+    if (level.VctDepth > 0 && board->HasThreatAtLeast(1 - me, thFour) && !control.Stopped()) {
+        board->SetSideToMove(1 - me);
+        const bool threatened = threats.FindVcf(level.VcfDepth) >= 0;
+        board->SetSideToMove(me);
+        if (threatened) {
+            std::vector<int> safe;
+            for (int cell : candidates) {
+                board->Place(cell);
+                if (threats.FindVcf(level.VcfDepth) < 0)
+                    safe.push_back(cell);
+                board->Undo();
+                if (control.Stopped())
+                    break;
+            }
+            if (!control.Stopped() && !safe.empty())
+                candidates = std::move(safe);
+        }
+    }
+
+    TAlphaBeta search(*board, FTable, control, level, FRandom);
+    const TAlphaBeta::TResult result = search.Run(candidates);
+    FStats.Depth = result.Depth;
+    FStats.Score = result.Score;
+    const int cell = result.Move >= 0 ? result.Move : candidates.front();
+    return finish(window.ToMove(cell), msSearch);
+}

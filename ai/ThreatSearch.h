@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Board.h"
+#include "SearchControl.h"
+
+#include <vector>
+
+// Threat-space search after Allis: the attacker plays only moves that leave the defender a single
+// answer (fours) or a handful (open threes), so a forced win shows up far deeper than a full-width
+// search could look. The board comes back unchanged.
+class TThreatSearch
+{
+public:
+    TThreatSearch(TBoard &board, TSearchControl &control) : FBoard(board), FControl(control) {}
+
+    // First move of a win by a run of fours for the side to move, or -1.
+    int FindVcf(int maxFours);
+    // First move of a win by fours and threes, or -1; gives up after `nodeBudget` nodes.
+    int FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget);
+
+    std::int64_t Nodes() const { return FNodes; }
+
+private:
+    bool Vcf(int attacker, int depth, int &move);
+    bool Vct(int attacker, int depth, int &move);
+    bool PlayFour(int attacker, int cell, int depth, bool threes);
+    bool PlayThree(int attacker, int cell, int depth);
+    bool OutOfBudget();
+    void FourMoves(int side, std::vector<int> &cells) const;
+
+    TBoard &FBoard;
+    TSearchControl &FControl;
+    std::int64_t FNodes = 0;
+    std::int64_t FBudget = 0;
+    int FVcfFours = 0;
+};

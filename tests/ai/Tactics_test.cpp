@@ -1,0 +1,153 @@
+// The engine against positions with known right answers, at every level where the answer is a must.
+#include "Diagram.h"
+#include "Engine.h"
+
+#include <QTest>
+
+#include <climits>
+
+Q_DECLARE_METATYPE(TLevel)
+
+namespace
+{
+// Short budgets: every answer here is found by the threat checks long before a full search would end.
+constexpr TSearchLimits Quick{200, 32};
+
+const char *LevelName(TLevel level)
+{
+    return level == lvEasy ? "easy" : level == lvMedium ? "medium" : "strong";
+}
+} // namespace
+
+class TTacticsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void Answers_data();
+    void Answers();
+    void VcfPlaysOut_data();
+    void VcfPlaysOut();
+    void FarApart_data();
+    void FarApart();
+};
+
+void TTacticsTest::Answers_data()
+{
+    QTest::addColumn<TLevel>("level");
+    QTest::addColumn<QStringList>("rows");
+
+    struct TCase {
+        const char *name;
+        QStringList rows;
+        bool everyLevel;
+    };
+    const TCase cases[] = {
+        {"five in one", {".........", "..oxxxx*.", "...o.o..."}, true},
+        {"five through a gap", {"..o.o....", "..xx*xx..", "...o....."}, true},
+        {"block a four", {".........", ".xoooo*..", "...x.x..."}, true},
+        {"block a split four", {"x........", ".xoo*oo..", "...x.x..."}, true},
+        {"five before a block", {"oxxxx*...", ".........", ".xoooo...", "...x....."}, true},
+        // Scored marks never count again: the run through them is no five, so the block is the move.
+        {"scored marks do not help", {"XXxxx.o", ".......", ".xoooo*", "..x...."}, true},
+        {"block an open three", {"...........", "..**ooo**..", "...........", "x.........x"}, false},
+        {"make a four-three",
+         {"....o....", ".........", "....x....", "....x....", "oxxx*....", "........o"},
+         false},
+    };
+    for (const TCase &c : cases)
+        for (TLevel level : {lvEasy, lvMedium, lvStrong})
+            if (c.everyLevel || level != lvEasy)
+                QTest::addRow("%s, %s", c.name, LevelName(level)) << level << c.rows;
+}
+
+void TTacticsTest::Answers()
+{
+    QFETCH(TLevel, level);
+    QFETCH(QStringList, rows);
+    const TDiagram diagram = TDiagram::Parse(rows);
+    QVERIFY(!diagram.Answers.isEmpty());
+    TEngine engine(level);
+    const TMove move = engine.ChooseMove(diagram.Position, Quick);
+    QVERIFY2(diagram.Answers.contains(move),
+             qPrintable(QStringLiteral("played %1,%2").arg(move.x).arg(move.y)));
+}
+
+void TTacticsTest::VcfPlaysOut_data()
+{
+    QTest::addColumn<TLevel>("level");
+    QTest::newRow("medium") << lvMedium;
+    QTest::newRow("strong") << lvStrong;
+}
+
+// Red wins by fours alone in three moves (more than one way: a four and then a double or an open four). Blue
+// always takes the one cell to five; red must score on its third move and every move before it must be a
+// four.
+void TTacticsTest::VcfPlaysOut()
+{
+    QFETCH(TLevel, level);
+    TDiagram diagram = TDiagram::Parse(
+        {"....o....", "oxxx.....", "....x....", "....x....", "oxxx.....", ".........", "....o...."}, 0, -1);
+    TPosition &position = diagram.Position;
+    TEngine engine(level);
+    for (int turn = 1; turn <= 3; ++turn) {
+        const TMove move = engine.ChooseMove(position, Quick);
+        if (turn == 1)
+            QCOMPARE(engine.LastStats().Source, msVcf);
+        const TPosition::TPlayResult result = position.Play(move.x, move.y, TPosition::Red);
+        QVERIFY(result.Accepted);
+        if (!result.Scored.empty()) {
+            QCOMPARE(turn, 3);
+            return;
+        }
+        const std::vector<TMove> fivePoints = position.FivePoints(TPosition::Red);
+        QVERIFY2(!fivePoints.empty(), "a move of the run was no four");
+        QVERIFY(position.Play(fivePoints.front().x, fivePoints.front().y, TPosition::Blue).Accepted);
+    }
+    QFAIL("red did not score");
+}
+
+void TTacticsTest::FarApart_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("scatter");
+
+    const QStringList five{".........", "..oxxxx*.", "...o.o..."};
+    const QStringList block{".........", ".xoooo*..", "...x.x..."};
+    QTest::newRow("five far out") << five << (1 << 30) << -(1 << 30) << false;
+    QTest::newRow("five among scattered marks") << five << 17 << 3 << true;
+    QTest::newRow("block among scattered marks") << block << -(1 << 30) << (1 << 30) << true;
+    // The run ends at the largest coordinate: the only five-point is inside, the other side is no cell.
+    QTest::newRow("five at the right end") << QStringList{".*xxxx"} << INT_MAX - 5 << 0 << false;
+    QTest::newRow("block at the top end")
+        << QStringList{"*", "o", "o", "o", "o", "x"} << 0 << INT_MIN << false;
+}
+
+// Marks at the far ends of 32 bits and far from each other: the engine still sees the line that matters.
+void TTacticsTest::FarApart()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(bool, scatter);
+    TDiagram diagram = TDiagram::Parse(rows, left, top);
+    if (scatter) {
+        const std::int32_t far = 1 << 30;
+        diagram.Position.SetCell(far, far, TPosition::Blue);
+        diagram.Position.SetCell(-far, -far, TPosition::Red);
+        diagram.Position.SetCell(INT_MAX, INT_MIN, TPosition::Blue);
+        diagram.Position.SetCell(INT_MIN, INT_MAX, TPosition::Red);
+        diagram.Position.SetLastMove(TMove{INT_MIN, INT_MAX});
+    }
+    for (TLevel level : {lvEasy, lvStrong}) {
+        TEngine engine(level);
+        const TMove move = engine.ChooseMove(diagram.Position, Quick);
+        QVERIFY2(diagram.Answers.contains(move),
+                 qPrintable(QStringLiteral("played %1,%2").arg(move.x).arg(move.y)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TTacticsTest)
+#include "Tactics_test.moc"
