@@ -36,12 +36,16 @@ TThreat Combine(const TPattern (&patterns)[4])
 }
 } // namespace
 
-TBoard::TBoard()
+TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
+{
+}
+
+TBoard::TBoard(int left, int top, int right, int bottom)
 {
     FHistory.reserve(256);
     for (int y = 0; y < Side; ++y)
         for (int x = 0; x < Side; ++x)
-            if (!InWindow(x, y))
+            if (!InWindow(x, y) || x < left || x >= right || y < top || y >= bottom)
                 FStone[Index(x, y)] = stWall;
     // The band's own codes never matter; the window's cells next to it must see the walls.
     for (int y = Margin; y < Side - Margin; ++y)
@@ -58,7 +62,8 @@ TBoard::TBoard()
         }
     for (int y = Margin; y < Side - Margin; ++y)
         for (int x = Margin; x < Side - Margin; ++x)
-            Rate(Index(x, y));
+            if (FStone[Index(x, y)] == stEmpty)
+                Rate(Index(x, y));
 }
 
 bool TBoard::HasThreatAtLeast(int side, TThreat threat) const

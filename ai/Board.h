@@ -29,7 +29,10 @@ public:
     static constexpr int Cells = Side * Side;
     static constexpr int Steps[4] = {1, Side, Side + 1, Side - 1};
 
+    // Cells outside [left, right) x [top, bottom) of the window are walls from the start: the edges of
+    // a sized board, or the ends of 32 bits.
     TBoard();
+    TBoard(int left, int top, int right, int bottom);
 
     static int Index(int x, int y) { return y * Side + x; }
     static int X(int cell) { return cell % Side; }

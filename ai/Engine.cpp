@@ -14,7 +14,7 @@ namespace
 constexpr std::size_t MiB = std::size_t{1} << 20;
 // The table takes a quarter of the memory setting: the rest is left for the boards, the program and
 // the allocator, and more than this buys nothing in a second of search.
-constexpr std::size_t MaxTableBytes = 64 * MiB;
+constexpr std::size_t MaxTableBytes = 32 * MiB;
 
 int SideOf(std::int32_t colour)
 {
@@ -43,22 +43,26 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
     return ChooseMove(position, limits, never);
 }
 
-// The empty cell nearest the centre, walking out ring by ring.
+// The empty cell nearest the centre, walking out ring by ring; a full board gives the centre back.
 TMove TEngine::Opening(const TPosition &position) const
 {
     const std::int64_t cx = position.Bounded() ? position.Width() / 2 : 0;
     const std::int64_t cy = position.Bounded() ? position.Height() / 2 : 0;
-    for (std::int64_t ring = 0; ring < 1024; ++ring)
-        for (std::int64_t dy = -ring; dy <= ring; ++dy)
-            for (std::int64_t dx = -ring; dx <= ring; ++dx) {
-                if (std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) != ring)
-                    continue;
-                const std::int64_t x = cx + dx, y = cy + dy;
-                if (position.OnBoard(x, y) &&
-                    position.GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) ==
-                        TPosition::Empty)
-                    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-            }
+    const std::int64_t rings = position.Bounded() ? std::max(position.Width(), position.Height()) : 1024;
+    auto empty = [&](std::int64_t x, std::int64_t y) {
+        return position.OnBoard(x, y) && position.GetCell(static_cast<std::int32_t>(x),
+                                                          static_cast<std::int32_t>(y)) == TPosition::Empty;
+    };
+    for (std::int64_t ring = 0; ring <= rings; ++ring)
+        for (std::int64_t step = -ring; step <= ring; ++step) {
+            const std::int64_t cells[4][2] = {{cx + step, cy - ring},
+                                              {cx + step, cy + ring},
+                                              {cx - ring, cy + step},
+                                              {cx + ring, cy + step}};
+            for (const auto &cell : cells)
+                if (empty(cell[0], cell[1]))
+                    return {static_cast<std::int32_t>(cell[0]), static_cast<std::int32_t>(cell[1])};
+        }
     return {static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy)};
 }
 
@@ -92,15 +96,20 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
         return finish(blocks.front(), msBlock);
 
     const TWindow window(position);
-    auto board = std::make_unique<TBoard>();
-    // Off-board cells first (the edges of a sized board, or past 32 bits), then scored marks as walls,
-    // then the marks themselves.
-    for (int y = TBoard::Margin; y < TBoard::Side - TBoard::Margin; ++y)
-        for (int x = TBoard::Margin; x < TBoard::Side - TBoard::Margin; ++x) {
-            const int cell = TBoard::Index(x, y);
-            if (!position.OnBoard(window.BoardX(cell), window.BoardY(cell)))
-                board->SetWall(cell);
+    // Off-board cells (the edges of a sized board, or past 32 bits) are walls from the start; the cell
+    // (0, 0) is on every board, so each axis can be checked alone. Scored marks are walls too.
+    int left = TBoard::Side, right = 0, top = TBoard::Side, bottom = 0;
+    for (int i = TBoard::Margin; i < TBoard::Side - TBoard::Margin; ++i) {
+        if (position.OnBoard(window.BoardX(TBoard::Index(i, 0)), 0)) {
+            left = std::min(left, i);
+            right = std::max(right, i + 1);
         }
+        if (position.OnBoard(0, window.BoardY(TBoard::Index(0, i)))) {
+            top = std::min(top, i);
+            bottom = std::max(bottom, i + 1);
+        }
+    }
+    auto board = std::make_unique<TBoard>(left, top, right, bottom);
     position.ForEachCell([&](const TMove &at, std::int32_t value) {
         const auto cell = window.ToCell(at.x, at.y);
         if (!cell || board->Stone(*cell) != stEmpty)

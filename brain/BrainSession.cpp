@@ -210,7 +210,7 @@ std::int32_t TBrainSession::TurnBudgetMs() const
     std::int64_t budget = FTimeoutTurn > 0 ? FTimeoutTurn * 4 / 5 - 30 : 50;
     if (FTimeLeft >= 0)
         budget = std::min(budget, FTimeLeft / 15);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, 5, 30000));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(budget, 1, std::max(FTurnCapMs, 1)));
 }
 
 void TBrainSession::Think()
@@ -223,6 +223,8 @@ void TBrainSession::Think()
         limits.MemoryMb =
             static_cast<std::int32_t>(std::clamp<std::int64_t>(FMaxMemory / (1 << 20) / 2, 1, 256));
     const TMove move = FEngine.ChooseMove(FPosition, limits, FStop);
+    if (FPosition.GetCell(move.x, move.y) != TPosition::Empty)
+        return Error("no empty cell left");
     FPosition.SetCell(move.x, move.y, OwnColour);
     FOutput(std::to_string(move.x) + "," + std::to_string(move.y));
 }

@@ -22,6 +22,8 @@ public:
     // For a reader on another thread: a search running now returns at once with its best move.
     void RequestStop() { FStop.store(true); }
 
+    // A cap under whatever the manager allows, for tests and fuzzing.
+    void CapTurnMs(std::int32_t ms) { FTurnCapMs = ms; }
     // Time left for the search of one turn, from the INFO values and a safety margin.
     std::int32_t TurnBudgetMs() const;
 
@@ -46,4 +48,5 @@ private:
     std::int64_t FTimeoutMatch = 0;
     std::int64_t FTimeLeft = -1;
     std::int64_t FMaxMemory = 0;
+    std::int32_t FTurnCapMs = 30000;
 };
