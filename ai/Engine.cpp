@@ -70,8 +70,9 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
                           const std::atomic<bool> &stop)
 {
     const TLevelSettings level = TLevelSettings::For(FLevel);
-    const auto deadline = TSearchControl::TClock::now() +
-                          std::chrono::milliseconds(std::max(1, std::min(limits.TimeMs, level.MaxTimeMs)));
+    // A twentieth of the budget stays for what follows the last clock check: unwinding, the answer.
+    const std::int64_t budgetMs = std::max(1, std::min(limits.TimeMs, level.MaxTimeMs));
+    const auto deadline = TSearchControl::TClock::now() + std::chrono::microseconds(budgetMs * 950);
     TSearchControl control(stop, deadline);
     FStats = {};
     const std::size_t memory = static_cast<std::size_t>(std::max(limits.MemoryMb, 1)) * MiB;

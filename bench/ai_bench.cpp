@@ -68,8 +68,16 @@ double Percentile(std::vector<double> values, double share)
 
 void BM_NodesPerSecond(benchmark::State &state)
 {
-    const TPosition position = MiddleGames()[3];
+    // The first middle game that takes a full search: nodes of the threat checks alone say little.
     TEngine engine(lvStrong);
+    TPosition position = MiddleGames().front();
+    for (const TPosition &candidate : MiddleGames()) {
+        engine.ChooseMove(candidate, {50, 256});
+        if (engine.LastStats().Source == msSearch) {
+            position = candidate;
+            break;
+        }
+    }
     std::int64_t nodes = 0;
     double seconds = 0;
     for (auto _ : state) {
