@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cstdint>
 
-// The clock and the caller's stop flag, looked at every thousand nodes or so: often enough to stop within
-// a millisecond, seldom enough to cost nothing.
+// The caller's stop flag, looked at on every node (a relaxed load costs next to nothing), and the clock
+// every 256 nodes: a cancelled search ends within a node, one out of time within a fraction of a
+// millisecond even on a machine shared with other work.
 class TSearchControl
 {
 public:
@@ -18,11 +19,19 @@ public:
 
     bool Tick()
     {
-        if ((++FNodes & 1023) == 0 && !FStopped)
-            FStopped = FStop.load(std::memory_order_relaxed) || TClock::now() >= FDeadline;
+        if (FStopped)
+            return true;
+        FStopped =
+            FStop.load(std::memory_order_relaxed) || ((++FNodes & 255) == 0 && TClock::now() >= FDeadline);
         return FStopped;
     }
-    bool Stopped() const { return FStopped; }
+    // Also notices a stop between ticks, for loops that do work without counting nodes.
+    bool Stopped()
+    {
+        if (!FStopped)
+            FStopped = FStop.load(std::memory_order_relaxed);
+        return FStopped;
+    }
     std::int64_t Nodes() const { return FNodes; }
     // Share of the budget used so far, 0 to 1 and beyond.
     double Used() const

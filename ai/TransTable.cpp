@@ -1,27 +1,40 @@
 #include "TransTable.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<TTransTable::TEntry>, "slots come from calloc");
+
+void TTransTable::Allocate(std::size_t count)
+{
+    FEntries.reset();
+    // Large blocks come as fresh zero pages: no time is spent here whatever the size.
+    FEntries.reset(static_cast<TEntry *>(std::calloc(count, sizeof(TEntry))));
+    if (!FEntries)
+        throw std::bad_alloc();
+    FCount = count;
+    FMask = count - 1;
+}
 
 void TTransTable::Resize(std::size_t bytes)
 {
     std::size_t count = 16;
     while (count * 2 * sizeof(TEntry) <= bytes)
         count *= 2;
-    if (count != FEntries.size()) {
-        FEntries.assign(count, TEntry{});
-        FEntries.shrink_to_fit();
-    }
-    FMask = count - 1;
+    if (count != FCount)
+        Allocate(count);
 }
 
 void TTransTable::Clear()
 {
-    std::fill(FEntries.begin(), FEntries.end(), TEntry{});
+    if (FCount > 0)
+        Allocate(FCount);
 }
 
 const TTransTable::TEntry *TTransTable::Probe(std::uint64_t key) const
 {
-    if (FEntries.empty())
+    if (FCount == 0)
         return nullptr;
     const TEntry &entry = FEntries[key & FMask];
     return entry.Key == key && (entry.BoundAndAge & 3) != bdNone ? &entry : nullptr;
@@ -29,7 +42,7 @@ const TTransTable::TEntry *TTransTable::Probe(std::uint64_t key) const
 
 void TTransTable::Store(std::uint64_t key, int depth, std::int32_t score, TBound bound, int move)
 {
-    if (FEntries.empty())
+    if (FCount == 0)
         return;
     TEntry &entry = FEntries[key & FMask];
     const bool stale = (entry.BoundAndAge >> 2) != FAge;

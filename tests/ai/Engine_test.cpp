@@ -16,8 +16,8 @@ namespace
 // A middle game with threats for both sides and no forced win: the search has plenty to do.
 TPosition RichPosition()
 {
-    return TDiagram::Parse({"..........", "...o.x....", "..xoox.o..", "...xxo.x..", "..o.xo....",
-                            "....o.x...", ".........."})
+    return TDiagram::Parse({"..........", "...o.x....", "..x.ox.o..", "...x.o....", "..o.x.....",
+                            ".....o....", "...x...o.."})
         .Position;
 }
 
