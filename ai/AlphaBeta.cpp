@@ -37,7 +37,13 @@ TAlphaBeta::TAlphaBeta(TBoard &board, TTransTable &table, TSearchControl &contro
     : FBoard(board), FTable(table), FControl(control), FLevel(level), FRandom(random)
 {
     FHistory.assign(static_cast<std::size_t>(TBoard::Cells) * 2, 0);
+    // Every buffer a node needs is here before the search starts: no node allocates.
     FMoveBuffers.resize(MaxPly + 2);
+    FRated.resize(MaxPly + 2);
+    for (auto &buffer : FMoveBuffers)
+        buffer.reserve(512);
+    for (auto &buffer : FRated)
+        buffer.reserve(512);
     for (auto &killers : FKillers)
         killers = {-1, -1};
 }
@@ -52,26 +58,10 @@ void TAlphaBeta::OrderedMoves(int ply, int ttMove, std::vector<int> &moves, bool
         forced = true;
         return;
     }
-    if (FBoard.ThreatCount(other, thOpenFour) > 0) {
-        // The opponent makes an open four next: only a block of it or a four of ours can matter.
-        std::vector<int> &mine = FMoveBuffers[MaxPly + 1];
-        FBoard.CellsWithThreat(other, thFour, moves);
-        moves.erase(std::remove_if(moves.begin(), moves.end(),
-                                   [&](int cell) { return !MakesFour(FBoard.Threat(other, cell)); }),
-                    moves.end());
-        FBoard.CellsWithThreat(me, thFour, mine);
-        for (int cell : mine)
-            if (MakesFour(FBoard.Threat(me, cell)) &&
-                std::find(moves.begin(), moves.end(), cell) == moves.end())
-                moves.push_back(cell);
-        defending = true;
-    } else {
-        FBoard.Candidates(moves);
-    }
+    std::vector<TRated> &rated = FRated[static_cast<std::size_t>(ply)];
+    rated.clear();
     const int historyBase = me * TBoard::Cells;
-    std::vector<std::pair<std::int64_t, int>> rated;
-    rated.reserve(moves.size());
-    for (int cell : moves) {
+    auto rate = [&](int cell) {
         std::int64_t score = std::int64_t{FBoard.Value(me, cell)} * 5 / 4 + FBoard.Value(other, cell);
         score += FHistory[static_cast<std::size_t>(historyBase + cell)] / 64;
         if (cell == ttMove)
@@ -79,15 +69,35 @@ void TAlphaBeta::OrderedMoves(int ply, int ttMove, std::vector<int> &moves, bool
         else if (cell == FKillers[ply][0] || cell == FKillers[ply][1])
             score += std::int64_t{1} << 30;
         rated.push_back({score, cell});
+    };
+    if (FBoard.ThreatCount(other, thOpenFour) > 0) {
+        // The opponent makes an open four next: only a block of it or a four of ours can matter.
+        std::vector<int> &cells = FMoveBuffers[MaxPly + 1];
+        FBoard.CellsWithThreat(other, thFour, cells);
+        for (int cell : cells)
+            if (MakesFour(FBoard.Threat(other, cell)))
+                rate(cell);
+        FBoard.CellsWithThreat(me, thFour, cells);
+        for (int cell : cells)
+            if (MakesFour(FBoard.Threat(me, cell)) && !MakesFour(FBoard.Threat(other, cell)))
+                rate(cell);
+        defending = true;
+    } else {
+        const TCellSet<TBoard::Cells> &candidates = FBoard.CandidateSet();
+        for (int i = 0; i < candidates.Size(); ++i)
+            rate(candidates[i]);
     }
-    std::stable_sort(rated.begin(), rated.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    // Ties go by cell so that the order never depends on how the candidate set was shuffled.
+    const auto better = [](const TRated &a, const TRated &b) {
+        return a.Score != b.Score ? a.Score > b.Score : a.Cell < b.Cell;
+    };
     std::size_t width = rated.size();
     if (!defending && ply > 0)
         width = std::min<std::size_t>(width, static_cast<std::size_t>(FLevel.Width));
+    std::partial_sort(rated.begin(), rated.begin() + static_cast<std::ptrdiff_t>(width), rated.end(), better);
     moves.clear();
     for (std::size_t i = 0; i < width; ++i)
-        moves.push_back(rated[i].second);
+        moves.push_back(rated[i].Cell);
 }
 
 void TAlphaBeta::Reward(int ply, int move, int depth)

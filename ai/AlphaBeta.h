@@ -39,6 +39,11 @@ private:
 
     static constexpr int MaxPly = 64;
 
+    struct TRated {
+        std::int64_t Score;
+        int Cell;
+    };
+
     TBoard &FBoard;
     TTransTable &FTable;
     TSearchControl &FControl;
@@ -47,4 +52,5 @@ private:
     std::array<std::array<int, 2>, MaxPly + 1> FKillers{};
     std::vector<std::int32_t> FHistory;
     std::vector<std::vector<int>> FMoveBuffers;
+    std::vector<std::vector<TRated>> FRated;
 };

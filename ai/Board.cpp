@@ -91,6 +91,10 @@ void TBoard::Rate(int cell)
         --FThreatCount[side][FThreat[side][cell]];
         ++FThreatCount[side][threat];
         FThreat[side][cell] = threat;
+        if (threat >= thThree)
+            FThreatCells[side].Insert(cell);
+        else
+            FThreatCells[side].Erase(cell);
     }
 }
 
@@ -103,7 +107,34 @@ void TBoard::Unrate(int cell)
         --FThreatCount[side][FThreat[side][cell]];
         ++FThreatCount[side][thNone];
         FThreat[side][cell] = thNone;
+        FThreatCells[side].Erase(cell);
     }
+}
+
+// A mark arrives at `cell`: the empty cells around it become moves.
+void TBoard::Approach(int cell)
+{
+    FCandidates.Erase(cell);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int other = cell + dy * Side + dx;
+            if (++FNear[other] == 1 && FStone[other] == stEmpty)
+                FCandidates.Insert(other);
+        }
+}
+
+// The mark at `cell` is taken back: cells near nothing else stop being moves, and the cell itself is
+// one again when other marks are near.
+void TBoard::Leave(int cell)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int other = cell + dy * Side + dx;
+            if (--FNear[other] == 0)
+                FCandidates.Erase(other);
+        }
+    if (FNear[cell] > 0 && FStone[cell] == stEmpty)
+        FCandidates.Insert(cell);
 }
 
 void TBoard::SetStone(int cell, std::uint8_t stone)
@@ -128,6 +159,7 @@ void TBoard::SetWall(int cell)
         return;
     Unrate(cell);
     SetStone(cell, stWall);
+    FCandidates.Erase(cell);
 }
 
 void TBoard::Place(int cell)
@@ -138,9 +170,7 @@ void TBoard::Place(int cell)
     SetStone(cell, static_cast<std::uint8_t>(side + 1));
     FKey ^= TZobrist::Stone(cell, side) ^ TZobrist::SideToMove();
     const int x = X(cell), y = Y(cell);
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            ++FNear[cell + dy * Side + dx];
+    Approach(cell);
     FMinX = std::min(FMinX, x);
     FMinY = std::min(FMinY, y);
     FMaxX = std::max(FMaxX, x);
@@ -158,9 +188,7 @@ void TBoard::Undo()
     FKey ^= TZobrist::Stone(cell, FSideToMove) ^ TZobrist::SideToMove();
     SetStone(cell, stEmpty);
     Rate(cell);
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx)
-            --FNear[cell + dy * Side + dx];
+    Leave(cell);
     FMinX = entry.MinX;
     FMinY = entry.MinY;
     FMaxX = entry.MaxX;
@@ -186,6 +214,13 @@ void TBoard::CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) 
     cells.clear();
     if (FMaxX < 0 || !HasThreatAtLeast(side, threat))
         return;
+    if (threat >= thThree) {
+        const TCellSet<Cells> &set = FThreatCells[side];
+        for (int i = 0; i < set.Size(); ++i)
+            if (FThreat[side][set[i]] >= threat)
+                cells.push_back(set[i]);
+        return;
+    }
     const int left = std::max(FMinX - 4, Margin), right = std::min(FMaxX + 4, Side - Margin - 1);
     const int top = std::max(FMinY - 4, Margin), bottom = std::min(FMaxY + 4, Side - Margin - 1);
     for (int y = top; y <= bottom; ++y)

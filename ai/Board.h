@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellSet.h"
 #include "PatternTable.h"
 
 #include <array>
@@ -69,9 +70,12 @@ public:
 
     // Empty cells within two of a mark, inside the window, in board order.
     void Candidates(std::vector<int> &cells) const;
+    // The same cells in no fixed order, kept up to date by every move: for the search's inner nodes.
+    const TCellSet<Cells> &CandidateSet() const { return FCandidates; }
     // Cells where `side` makes five; looked for on the lines through the last move first.
     void FivePoints(int side, std::vector<int> &cells) const;
-    // Cells where `side` plays a threat of at least `threat`.
+    // Cells where `side` plays a threat of at least `threat`; from three up these are kept in a set, so
+    // the answer costs as much as there are threats, not as the area is large. No fixed order.
     void CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const;
 
     // Positive when the side to move stands better.
@@ -86,6 +90,8 @@ private:
     void SetStone(int cell, std::uint8_t stone);
     void Rate(int cell);
     void Unrate(int cell);
+    void Approach(int cell);
+    void Leave(int cell);
 
     std::array<std::uint8_t, Cells> FStone{};
     std::array<std::uint8_t, Cells> FNear{};
@@ -95,6 +101,8 @@ private:
     std::array<std::array<int, thCount>, 2> FThreatCount{};
     std::array<std::int64_t, 2> FTotal{};
     std::vector<THistoryEntry> FHistory;
+    TCellSet<Cells> FCandidates;
+    std::array<TCellSet<Cells>, 2> FThreatCells; // at least a three
     std::uint64_t FKey = 0;
     int FSideToMove = 0;
     int FStoneCount = 0;

@@ -17,13 +17,31 @@ bool MakesThree(TThreat threat)
 // Threat moves are tried in one order everywhere, most promising first, so a found line repeats.
 void SortByValue(const TBoard &board, int side, std::vector<int> &cells)
 {
-    std::stable_sort(cells.begin(), cells.end(),
-                     [&](int a, int b) { return board.Value(side, a) > board.Value(side, b); });
+    // Ties go by cell: the board's threat sets come in no fixed order.
+    std::sort(cells.begin(), cells.end(), [&](int a, int b) {
+        return board.Value(side, a) != board.Value(side, b) ? board.Value(side, a) > board.Value(side, b)
+                                                            : a < b;
+    });
 }
 
 constexpr std::size_t MaxThreatMoves = 16;
 constexpr std::int64_t VcfBudget = 300000;
 } // namespace
+
+std::vector<int> &TThreatSearch::TakeScratch()
+{
+    if (FScratchUsed == FScratch.size()) {
+        FScratch.push_back(std::make_unique<std::vector<int>>());
+        FScratch.back()->reserve(64);
+    }
+    std::vector<int> &cells = *FScratch[FScratchUsed++];
+    cells.clear();
+    return cells;
+}
+
+TThreatSearch::TScratch::TScratch(TThreatSearch &search) : FSearch(search), FCells(search.TakeScratch())
+{
+}
 
 bool TThreatSearch::OutOfBudget()
 {
@@ -62,7 +80,8 @@ bool TThreatSearch::Vcf(int attacker, int depth, int &move)
     if (OutOfBudget())
         return false;
     const int defender = 1 - attacker;
-    std::vector<int> cells;
+    TScratch scratch(*this);
+    std::vector<int> &cells = *scratch;
     if (FBoard.ThreatCount(attacker, thFive) > 0) {
         FBoard.FivePoints(attacker, cells);
         move = cells.front();
@@ -97,7 +116,8 @@ bool TThreatSearch::Vcf(int attacker, int depth, int &move)
 bool TThreatSearch::PlayFour(int attacker, int cell, int depth, bool threes)
 {
     FBoard.Place(cell);
-    std::vector<int> fives;
+    TScratch scratch(*this);
+    std::vector<int> &fives = *scratch;
     FBoard.FivePoints(attacker, fives);
     bool win = false;
     if (fives.size() >= 2) {
@@ -119,7 +139,8 @@ bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
     const int defender = 1 - attacker;
     FBoard.Place(cell);
     bool win = FBoard.ThreatCount(defender, thOpenFour) == 0;
-    std::vector<int> replies;
+    TScratch repliesScratch(*this);
+    std::vector<int> &replies = *repliesScratch;
     if (win) {
         for (int d = 0; d < 4; ++d)
             for (int k = -4; k <= 4; ++k) {
@@ -130,7 +151,8 @@ bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
         win = !replies.empty();
     }
     if (win) {
-        std::vector<int> counters;
+        TScratch countersScratch(*this);
+        std::vector<int> &counters = *countersScratch;
         FourMoves(defender, counters);
         for (int counter : counters)
             if (std::find(replies.begin(), replies.end(), counter) == replies.end())
@@ -153,7 +175,8 @@ bool TThreatSearch::Vct(int attacker, int depth, int &move)
     if (OutOfBudget())
         return false;
     const int defender = 1 - attacker;
-    std::vector<int> cells;
+    TScratch scratch(*this);
+    std::vector<int> &cells = *scratch;
     if (FBoard.ThreatCount(attacker, thFive) > 0) {
         FBoard.FivePoints(attacker, cells);
         move = cells.front();

@@ -3,6 +3,7 @@
 #include "Board.h"
 #include "SearchControl.h"
 
+#include <memory>
 #include <vector>
 
 // Threat-space search after Allis: the attacker plays only moves that leave the defender a single
@@ -28,8 +29,29 @@ private:
     bool OutOfBudget();
     void FourMoves(int side, std::vector<int> &cells) const;
 
+    // A buffer of cells for one frame of the recursion, handed back when the frame ends: after the first
+    // lines have been walked, the search no longer allocates.
+    class TScratch
+    {
+    public:
+        explicit TScratch(TThreatSearch &search);
+        ~TScratch() { --FSearch.FScratchUsed; }
+        TScratch(const TScratch &) = delete;
+        TScratch &operator=(const TScratch &) = delete;
+        std::vector<int> &operator*() { return FCells; }
+        std::vector<int> *operator->() { return &FCells; }
+
+    private:
+        TThreatSearch &FSearch;
+        std::vector<int> &FCells;
+    };
+
+    std::vector<int> &TakeScratch();
+
     TBoard &FBoard;
     TSearchControl &FControl;
+    std::vector<std::unique_ptr<std::vector<int>>> FScratch;
+    std::size_t FScratchUsed = 0;
     std::int64_t FNodes = 0;
     std::int64_t FBudget = 0;
     int FVcfFours = 0;

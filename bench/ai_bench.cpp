@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -66,18 +67,26 @@ double Percentile(std::vector<double> values, double share)
     return values[index];
 }
 
+// The first middle game that takes a full search: nodes of the threat checks alone say little, and a
+// cancel that lands after the answer was found measures nothing.
+const TPosition &SearchedPosition()
+{
+    static const TPosition position = [] {
+        TEngine engine(lvStrong);
+        for (const TPosition &candidate : MiddleGames()) {
+            engine.ChooseMove(candidate, {50, 256});
+            if (engine.LastStats().Source == msSearch)
+                return candidate;
+        }
+        return MiddleGames().front();
+    }();
+    return position;
+}
+
 void BM_NodesPerSecond(benchmark::State &state)
 {
-    // The first middle game that takes a full search: nodes of the threat checks alone say little.
     TEngine engine(lvStrong);
-    TPosition position = MiddleGames().front();
-    for (const TPosition &candidate : MiddleGames()) {
-        engine.ChooseMove(candidate, {50, 256});
-        if (engine.LastStats().Source == msSearch) {
-            position = candidate;
-            break;
-        }
-    }
+    const TPosition &position = SearchedPosition();
     std::int64_t nodes = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -114,23 +123,26 @@ BENCHMARK(BM_MoveTime)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// From Cancel() to the end of the search thread, on a search with a minute's budget.
+// From Cancel() to the end of the search thread, on a search with a minute's budget, cancelled the
+// given number of milliseconds after a brand-new engine started it: at once (while it sets up its
+// board and table), early in the threat searches, and deep in the alpha-beta search.
 void BM_CancelLatency(benchmark::State &state)
 {
-    const TPosition position = MiddleGames()[5];
+    const TPosition &position = SearchedPosition();
     std::vector<double> times;
     for (auto _ : state) {
         TBackgroundSearch search(lvStrong);
-        search.Start(position, {60000, 64}, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        search.Start(position, {60000, 256}, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         const auto start = TClock::now();
         search.Cancel();
         search.Wait();
         times.push_back(std::chrono::duration<double, std::milli>(TClock::now() - start).count());
     }
     state.counters["max_ms"] = Percentile(times, 1.0);
+    state.counters["target_ms"] = 50;
 }
-BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CancelLatency)->Arg(0)->Arg(5)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The strong level with the default setting: the table's size and the process's peak resident memory.
 void BM_StrongMemory(benchmark::State &state)
