@@ -40,7 +40,7 @@ TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
 {
 }
 
-TBoard::TBoard(int left, int top, int right, int bottom)
+TBoard::TBoard(int left, int top, int right, int bottom) : FPatterns(TPatternTable::Instance())
 {
     FHistory.reserve(256);
     for (int y = 0; y < Side; ++y)
@@ -74,21 +74,31 @@ bool TBoard::HasThreatAtLeast(int side, TThreat threat) const
     return false;
 }
 
+// Looks up all four lines of an empty cell afresh, then rates it.
 void TBoard::Rate(int cell)
 {
-    const TPatternTable &table = TPatternTable::Instance();
+    for (int side = 0; side < 2; ++side)
+        for (int d = 0; d < 4; ++d)
+            FLinePattern[cell * 8 + side * 4 + d] = FPatterns.Get(side, FCode[cell * 4 + d]);
+    Recombine(cell);
+}
+
+// The cell's worth and threat for both colours from its four line patterns as they stand.
+void TBoard::Recombine(int cell)
+{
     for (int side = 0; side < 2; ++side) {
-        TPattern patterns[4];
-        std::int32_t value = 0;
-        for (int d = 0; d < 4; ++d) {
-            patterns[d] = table.Get(side, FCode[cell * 4 + d]);
-            value += PatternValue[patterns[d]];
-        }
+        const TPattern *line = &FLinePattern[cell * 8 + side * 4];
+        const TPattern patterns[4] = {line[0], line[1], line[2], line[3]};
         const TThreat threat = Combine(patterns);
-        value += ThreatBonus[threat];
+        const std::int32_t value = PatternValue[patterns[0]] + PatternValue[patterns[1]] +
+                                   PatternValue[patterns[2]] + PatternValue[patterns[3]] +
+                                   ThreatBonus[threat];
         FTotal[side] += value - FValue[side][cell];
         FValue[side][cell] = value;
-        --FThreatCount[side][FThreat[side][cell]];
+        const TThreat before = FThreat[side][cell];
+        if (before == threat)
+            continue;
+        --FThreatCount[side][before];
         ++FThreatCount[side][threat];
         FThreat[side][cell] = threat;
         if (threat >= thThree)
@@ -148,8 +158,12 @@ void TBoard::SetStone(int cell, std::uint8_t stone)
             const int shift = 2 * TPatternTable::Slot(-k);
             std::uint16_t &code = FCode[other * 4 + d];
             code = static_cast<std::uint16_t>((code & ~(3u << shift)) | (unsigned{stone} << shift));
-            if (FStone[other] == stEmpty)
-                Rate(other);
+            // Only this line of the neighbour changed: two look-ups instead of eight.
+            if (FStone[other] == stEmpty) {
+                FLinePattern[other * 8 + d] = FPatterns.Get(0, code);
+                FLinePattern[other * 8 + 4 + d] = FPatterns.Get(1, code);
+                Recombine(other);
+            }
         }
 }
 

@@ -62,7 +62,7 @@ public:
     std::int32_t Value(int side, int cell) const { return FValue[side][cell]; }
     TPattern Pattern(int side, int cell, int direction) const
     {
-        return TPatternTable::Instance().Get(side, FCode[cell * 4 + direction]);
+        return FPatterns.Get(side, FCode[cell * 4 + direction]);
     }
     // Empty cells where `side` has a move of this kind.
     int ThreatCount(int side, TThreat threat) const { return FThreatCount[side][threat]; }
@@ -89,13 +89,17 @@ private:
 
     void SetStone(int cell, std::uint8_t stone);
     void Rate(int cell);
+    void Recombine(int cell);
     void Unrate(int cell);
     void Approach(int cell);
     void Leave(int cell);
 
+    const TPatternTable &FPatterns;
     std::array<std::uint8_t, Cells> FStone{};
     std::array<std::uint8_t, Cells> FNear{};
     std::array<std::uint16_t, Cells * 4> FCode{};
+    // The pattern of each line of an empty cell, for red then blue; stale for occupied cells.
+    std::array<TPattern, Cells * 8> FLinePattern{};
     std::array<std::array<std::int32_t, Cells>, 2> FValue{};
     std::array<std::array<TThreat, Cells>, 2> FThreat{};
     std::array<std::array<int, thCount>, 2> FThreatCount{};
