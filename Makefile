@@ -1,51 +1,68 @@
-# make run | make test | make bench | make fuzz
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
+# make run | make test | make bench | make fuzz | make format | make install
+# Each build folder belongs to one CMake preset (CMakePresets.json), so whichever target configures a
+# folder, it holds the same options, and `make run` followed by `make test` rebuilds nothing.
 JOBS       ?= $(shell nproc)
-CMAKE_ARGS ?=
-
+# Most tests wait on timers and sockets rather than the processor, so ctest runs more than one per core.
+TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 PREFIX     ?= $(HOME)/.local/opt/tavolk
 
-.PHONY: deps configure build run test test-release test-sanitize bench fuzz install clean
+.PHONY: deps build run test test-release test-sanitize bench fuzz format format-check clang install clean
 
 deps:
 	@tools/install-deps.sh
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+build/build.ninja: CMakePresets.json | deps
+	cmake --preset default
+	touch $@
+build-asan/build.ninja: CMakePresets.json | deps
+	cmake --preset asan
+	touch $@
+build-clang/build.ninja: CMakePresets.json | deps
+	cmake --preset ci
+	touch $@
+build-fuzz/build.ninja: CMakePresets.json | deps
+	cmake --preset fuzz
+	touch $@
 
-build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+build: deps build/build.ninja
+	cmake --build --preset default -j $(JOBS)
 
 run: build
-	$(BUILD)/tavolk
+	build/tavolk
 
-# The normal build's tests first, then every test again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (-O1 keeps that build quick; the sanitizers' options come from ctest).
-test: test-release test-sanitize
+# The release build's tests, then every test again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the sanitizers' options come from ctest). Formatting is checked first,
+# since it costs nothing.
+test: format-check test-release test-sanitize
 
-test-release: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLK_WERROR=ON $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+test-release: build
+	ctest --preset default -j $(TEST_JOBS)
 
-test-sanitize: deps test-release
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-	  -DTAVOLK_SANITIZE=address,undefined -DTAVOLK_WERROR=ON -DTAVOLK_BENCH=OFF $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+test-sanitize: deps build-asan/build.ninja
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(TEST_JOBS)
+
+# The release build under clang: its warnings as errors.
+clang: deps build-clang/build.ninja
+	cmake --build --preset ci -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLK_FUZZ=ON -DTAVOLK_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target tavolk_fuzzers
-	@for f in build-fuzz/tests/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=1024 || exit 1; done
+fuzz: deps build-fuzz/build.ninja
+	cmake --build --preset fuzz -j $(JOBS)
+	@for f in build-fuzz/tests/fuzz/*_fuzz; do echo "== $$f"; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=1024 || exit 1; done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install build --prefix $(PREFIX)
 	tools/install-desktop-entry.sh $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf build build-asan build-clang build-fuzz

@@ -2,9 +2,9 @@
 # Installs, with apt, whatever the build, the tests and the program need and the machine lacks.
 set -euo pipefail
 packages=(
-  build-essential cmake clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache lld clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-5compat-dev qt6-qpa-plugins
-  libbenchmark-dev
+  libbenchmark-dev libminiupnpc-dev libnatpmp-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
 )

@@ -1,0 +1,59 @@
+# What keeps a build of this project quick on a small machine: ccache when it is installed, the lld
+# linker when the compiler takes it, and precompiled Qt headers per library and per test folder.
+
+find_program(TAVOLK_CCACHE ccache)
+if(TAVOLK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  # Precompiled headers are only cacheable with these sloppiness settings; the base directory lets
+  # two clones of the project share one cache.
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${TAVOLK_CCACHE})
+endif()
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" TAVOLK_HAS_LLD)
+if(TAVOLK_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Qt's headers cost most of every compile: each library precompiles the Qt modules it uses
+# (tavolk_precompile(target <QtCore> ...)), and the tests of one folder share one precompiled header.
+function(tavolk_precompile target)
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+# moc runs only where it has work: every target with a source that declares a QObject class gets
+# AUTOMOC, found by reading the sources once all targets exist. Call at the end of the top-level list.
+function(tavolk_moc_where_needed)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_directory_property(children DIRECTORY ${folder} SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source ${sources})
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(h|cpp)$")
+          continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${source})
+          set(source ${source_dir}/${source})
+        endif()
+        if(EXISTS ${source})
+          file(STRINGS ${source} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+          if(declares)
+            set_target_properties(${target} PROPERTIES AUTOMOC ON)
+            break()
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()
