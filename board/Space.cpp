@@ -168,13 +168,19 @@ void TSpace::Grow(std::int32_t column, std::int32_t row, int quarter)
         OnChange(*this, flags);
 }
 
+std::int32_t TSpace::Span(std::int32_t nearExtent, std::int32_t farExtent)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{nearExtent} + farExtent,
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
 std::int32_t TSpace::GetWidth() const
 {
-    return Quarter(1).Columns() + Quarter(2).Columns();
+    return Span(Quarter(1).Columns(), Quarter(2).Columns());
 }
 std::int32_t TSpace::GetHeight() const
 {
-    return Quarter(1).Rows() + Quarter(4).Rows();
+    return Span(Quarter(1).Rows(), Quarter(4).Rows());
 }
 
 std::size_t TSpace::TileCount() const

@@ -87,6 +87,9 @@ public:
     bool SetCell(std::int32_t x, std::int32_t y, std::int32_t value);
     std::int32_t GetWidth() const;
     std::int32_t GetHeight() const;
+    // The cells two opposite quarters span together. Two quarters grown to their cap span 2^31 cells,
+    // one more than 32 bits hold, so the sum is clamped to the largest 32-bit value.
+    static std::int32_t Span(std::int32_t nearExtent, std::int32_t farExtent);
 
     void MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color);
 

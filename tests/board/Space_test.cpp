@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <climits>
+#include <limits>
 
 namespace
 {
@@ -81,6 +82,8 @@ private slots:
     void refusedMoveNeitherScansNorReports_data();
     void refusedMoveNeitherScansNorReports();
     void hostileGrowthKeepsMemoryToTheMarks();
+    void spanOfTwoQuarters_data();
+    void spanOfTwoQuarters();
 };
 
 void SpaceTest::newBoardCells_data()
@@ -449,6 +452,27 @@ void SpaceTest::hostileGrowthKeepsMemoryToTheMarks()
         QCOMPARE(space.GetCell(m.x, m.y), m.value);
     QCOMPARE(space.GetCell(right / 2, top / 3), 0);
     QCOMPARE(space.GetCell(left + 1, bottom - 1), 0);
+}
+
+// Reaching the cap in play takes tens of millions of moves, so the sum is checked at its limits.
+void SpaceTest::spanOfTwoQuarters_data()
+{
+    QTest::addColumn<std::int32_t>("nearExtent");
+    QTest::addColumn<std::int32_t>("farExtent");
+    QTest::addColumn<std::int32_t>("span");
+    const std::int32_t cap = TSpace::MaxQuarterExtent;
+    QTest::newRow("new board") << 20 << 20 << 40;
+    QTest::newRow("one side capped") << cap << 20 << cap + 20;
+    QTest::newRow("both capped") << cap << cap << std::numeric_limits<std::int32_t>::max();
+    QTest::newRow("one below the clamp") << cap << cap - 1 << std::numeric_limits<std::int32_t>::max();
+}
+
+void SpaceTest::spanOfTwoQuarters()
+{
+    QFETCH(std::int32_t, nearExtent);
+    QFETCH(std::int32_t, farExtent);
+    QFETCH(std::int32_t, span);
+    QCOMPARE(TSpace::Span(nearExtent, farExtent), span);
 }
 
 QTEST_APPLESS_MAIN(SpaceTest)
