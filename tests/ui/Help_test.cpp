@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-class HelpTest : public QObject
+class THelpTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -34,9 +35,15 @@ private slots:
 
     void bareNameLivesNextToTheExecutable()
     {
+        const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath("Tavolk.HLP");
+        QFile file(besideExecutable);
+        if (!file.open(QIODevice::NewOnly))
+            QSKIP("a help file already lies beside the test program");
+        file.close();
+        const auto removeFile = qScopeGuard([&besideExecutable] { QFile::remove(besideExecutable); });
         SetHelpFile(QStringLiteral("Tavolk.HLP"));
-        QCOMPARE(HelpFile(), QStringLiteral("Tavolk.HLP"));
-        QCOMPARE(HelpFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath("Tavolk.HLP"));
+        QVERIFY(ShowHelpTopic(0));
+        QCOMPARE(FOpened, QList<QUrl>{QUrl::fromLocalFile(besideExecutable)});
     }
 
     void topicRequest_data()
@@ -86,5 +93,5 @@ private:
     QList<QUrl> FOpened;
 };
 
-QTEST_MAIN(HelpTest)
+QTEST_MAIN(THelpTest)
 #include "Help_test.moc"
