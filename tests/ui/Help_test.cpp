@@ -33,6 +33,7 @@ private slots:
 
     void cleanupTestCase() { SetHelpOpener({}); }
 
+    // The program's entry sets a bare name, so the file the desktop gets must be the one beside the program.
     void bareNameLivesNextToTheExecutable()
     {
         const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath("Tavolk.HLP");
