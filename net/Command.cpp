@@ -2,7 +2,7 @@
 
 #include "ProtocolError.h"
 
-#include <limits>
+#include "DecimalInteger.h"
 
 const QByteArray &Command::param(qsizetype index) const
 {
@@ -18,32 +18,7 @@ qint32 Command::intParam(qsizetype index) const
 
 qint32 toInt32(QByteArrayView text)
 {
-    const auto invalid = [&text] {
-        return ProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
-    };
-    qsizetype pos = 0;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    if (pos == text.size())
-        throw invalid();
-    // Accumulate as a negative number so that the most negative value fits without overflow.
-    constexpr qint64 lowest = std::numeric_limits<qint32>::min();
-    qint64 value = 0;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c < '0' || c > '9')
-            throw invalid();
-        value = value * 10 - (c - '0');
-        if (value < lowest)
-            throw invalid();
-    }
-    if (!negative) {
-        value = -value;
-        if (value > std::numeric_limits<qint32>::max())
-            throw invalid();
-    }
-    return static_cast<qint32>(value);
+    if (const auto value = ParseDecimalInt32(std::string_view(text.data(), std::size_t(text.size()))))
+        return *value;
+    throw ProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
 }

@@ -20,17 +20,16 @@ public:
     static TIniImage Parse(const QByteArray &bytes);
     QByteArray ToBytes() const;
 
-    bool IsEmpty() const { return FSections.isEmpty(); }
     bool ValueExists(const QByteArray &section, const QByteArray &key) const;
     std::optional<QByteArray> Value(const QByteArray &section, const QByteArray &key) const;
     // Replaces the last line of the key with key=value in the spelling given here, or appends it at the end
     // of the section, appending the section first if it is missing.
     void SetValue(const QByteArray &section, const QByteArray &key, const QByteArray &value);
 
+private:
     // Upper case in the Windows-1251 code page, Cyrillic included.
     static QByteArray UpperCase(const QByteArray &text);
 
-private:
     struct TLine {
         bool IsPair = false;
         QByteArray Key; // a pair's key, or the whole text of any other line

@@ -1,38 +1,21 @@
 #include "IniInteger.h"
 
+#include "DecimalInteger.h"
 #include "WindowText.h"
 
-#include <limits>
+#include <string_view>
 
 namespace
 {
 std::string ConvertMessage(const QByteArray &value)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(toWindowText(value)).toStdString();
+    return QStringLiteral("'%1' is not a valid integer value").arg(ToWindowText(value)).toStdString();
 }
 
-std::optional<std::int32_t> ToInteger(const QByteArray &text)
+// The bytes of a QByteArray, or of part of one, as the shared parser reads them.
+std::string_view View(const QByteArray &text, qsizetype start, qsizetype length)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        return std::nullopt;
-    // Accumulate as a negative number: its range holds the lowest 32-bit value too.
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    std::int64_t sum = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        sum = sum * 10 - (c - '0');
-        if (sum < lowest)
-            return std::nullopt;
-    }
-    if (!negative && sum == lowest)
-        return std::nullopt;
-    return static_cast<std::int32_t>(negative ? sum : -sum);
+    return std::string_view(text.constData() + start, std::size_t(length));
 }
 } // namespace
 
@@ -44,7 +27,7 @@ std::int32_t ParseIniInteger(const QByteArray &value)
 {
     if (value.isEmpty())
         return 0;
-    if (const auto number = ToInteger(value))
+    if (const auto number = ParseDecimalInt32(View(value, 0, value.size())))
         return *number;
     throw TConvertError(value);
 }
@@ -63,7 +46,7 @@ std::optional<std::int32_t> IniListNumber(const QByteArray &list, int index)
         if (i == start)
             break;
         if (found++ == index)
-            return ToInteger(list.mid(start, i - start));
+            return ParseDecimalInt32(View(list, start, i - start));
     }
     return std::nullopt;
 }

@@ -24,8 +24,6 @@ public:
     explicit TSettingsFile(const QString &filePath);
 
     const QString &FilePath() const { return FFilePath; }
-    bool IsReadOnly() const { return FReadOnly; }
-    const TIniImage &Image() const { return FImage; }
 
     // Reads the file into the image (an empty image when there is no file) and notes the read-only
     // attribute. A file that exists but cannot be read counts as read-only, so it is not overwritten.

@@ -4,19 +4,19 @@
 
 namespace
 {
-QTextCodec &cp1251()
+QTextCodec &Cp1251()
 {
     static QTextCodec *codec = QTextCodec::codecForName("Windows-1251");
     return *codec;
 }
 } // namespace
 
-QString toWindowText(const QByteArray &bytes)
+QString ToWindowText(const QByteArray &bytes)
 {
-    return cp1251().toUnicode(bytes);
+    return Cp1251().toUnicode(bytes);
 }
 
-QByteArray fromWindowText(const QString &text)
+QByteArray FromWindowText(const QString &text)
 {
-    return cp1251().fromUnicode(text);
+    return Cp1251().fromUnicode(text);
 }

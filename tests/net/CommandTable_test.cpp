@@ -148,20 +148,13 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("value");
 
-        QTest::newRow("zero") << QByteArray("0") << true << 0;
+        // Which texts are integers is the shared parser's business (tests/board); these rows show the
+        // peer's rules on top: an empty parameter is no number, and a failure names the bytes as they came.
         QTest::newRow("negative") << QByteArray("-3") << true << -3;
-        QTest::newRow("plus sign") << QByteArray("+7") << true << 7;
-        QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
-        QTest::newRow("largest") << QByteArray("2147483647") << true << 2147483647;
         QTest::newRow("smallest") << QByteArray("-2147483648") << true << int(-2147483647 - 1);
         QTest::newRow("one over") << QByteArray("2147483648") << false << 0;
-        QTest::newRow("one under") << QByteArray("-2147483649") << false << 0;
-        QTest::newRow("far too long") << QByteArray("99999999999999999999999") << false << 0;
-        QTest::newRow("letter") << QByteArray("x") << false << 0;
         QTest::newRow("trailing letter") << QByteArray("12a") << false << 0;
-        QTest::newRow("sign alone") << QByteArray("-") << false << 0;
         QTest::newRow("empty") << QByteArray() << false << 0;
-        QTest::newRow("hex") << QByteArray("$10") << false << 0;
         QTest::newRow("Windows-1251") << QByteArray("\xf2\xf0\xe8") << false << 0;
     }
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class IniImageTest : public QObject
+class TIniImageTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -14,7 +14,7 @@ private slots:
     void settingValues();
 };
 
-void IniImageTest::reading_data()
+void TIniImageTest::reading_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("section");
@@ -67,7 +67,7 @@ void IniImageTest::reading_data()
         << QByteArray("[\r\nA=1\r\n") << QByteArray("[") << QByteArray("A") << false << QByteArray();
 }
 
-void IniImageTest::reading()
+void TIniImageTest::reading()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, section);
@@ -79,7 +79,7 @@ void IniImageTest::reading()
     QCOMPARE(image.Value(section, key).value_or("<missing>"), exists ? value : QByteArray("<missing>"));
 }
 
-void IniImageTest::writing_data()
+void TIniImageTest::writing_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("written");
@@ -101,14 +101,14 @@ void IniImageTest::writing_data()
         << QByteArray("[\xCE\xF1\xED]\r\nK=\xC8\xE3\xF0\xEE\xEA\r\n\r\n");
 }
 
-void IniImageTest::writing()
+void TIniImageTest::writing()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, written);
     QCOMPARE(TIniImage::Parse(file).ToBytes(), written);
 }
 
-void IniImageTest::settingValues_data()
+void TIniImageTest::settingValues_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("section");
@@ -136,7 +136,7 @@ void IniImageTest::settingValues_data()
         << QByteArray("[Main]\r\nName=a  [Evil] b\r\n\r\n");
 }
 
-void IniImageTest::settingValues()
+void TIniImageTest::settingValues()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, section);
@@ -148,5 +148,5 @@ void IniImageTest::settingValues()
     QCOMPARE(image.ToBytes(), written);
 }
 
-QTEST_APPLESS_MAIN(IniImageTest)
+QTEST_APPLESS_MAIN(TIniImageTest)
 #include "IniImage_test.moc"

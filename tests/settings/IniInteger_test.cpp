@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class IniIntegerTest : public QObject
+class TIniIntegerTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -12,29 +12,23 @@ private slots:
     void listNumbers();
 };
 
-void IniIntegerTest::integers_data()
+void TIniIntegerTest::integers_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<int>("value");
-    QTest::newRow("zero") << QByteArray("0") << true << 0;
+    // Which texts are integers is the shared parser's business (tests/board); these rows show the settings
+    // file's own rules on top: an empty value is 0, and a failure names the value.
     QTest::newRow("empty reads as zero") << QByteArray() << true << 0;
     QTest::newRow("negative") << QByteArray("-4") << true << -4;
-    QTest::newRow("plus sign") << QByteArray("+96") << true << 96;
-    QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
-    QTest::newRow("highest") << QByteArray("2147483647") << true << 2147483647;
     QTest::newRow("lowest") << QByteArray("-2147483648") << true << int(-2147483647 - 1);
     QTest::newRow("one past highest") << QByteArray("2147483648") << false << 0;
-    QTest::newRow("one past lowest") << QByteArray("-2147483649") << false << 0;
-    QTest::newRow("very long") << QByteArray(400, '9') << false << 0;
     QTest::newRow("letters") << QByteArray("abc") << false << 0;
     QTest::newRow("sign alone") << QByteArray("-") << false << 0;
-    QTest::newRow("hexadecimal") << QByteArray("0x10") << false << 0;
     QTest::newRow("inner blank") << QByteArray("1 2") << false << 0;
-    QTest::newRow("fraction") << QByteArray("1.5") << false << 0;
 }
 
-void IniIntegerTest::integers()
+void TIniIntegerTest::integers()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, valid);
@@ -52,7 +46,7 @@ void IniIntegerTest::integers()
     }
 }
 
-void IniIntegerTest::listNumbers_data()
+void TIniIntegerTest::listNumbers_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QList<int>>("numbers"); // -999 for "no number"
@@ -67,7 +61,7 @@ void IniIntegerTest::listNumbers_data()
     QTest::newRow("empty") << QByteArray() << L{-999, -999, -999, -999};
 }
 
-void IniIntegerTest::listNumbers()
+void TIniIntegerTest::listNumbers()
 {
     QFETCH(QByteArray, text);
     QFETCH(QList<int>, numbers);
@@ -75,5 +69,5 @@ void IniIntegerTest::listNumbers()
         QCOMPARE(IniListNumber(text, i).value_or(-999), numbers[i]);
 }
 
-QTEST_APPLESS_MAIN(IniIntegerTest)
+QTEST_APPLESS_MAIN(TIniIntegerTest)
 #include "IniInteger_test.moc"

@@ -1,11 +1,11 @@
 #include "FileBytes.h"
 #include "IniInteger.h"
 #include "SettingsFile.h"
+#include "SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -35,14 +35,14 @@ private:
 };
 } // namespace
 
-class SettingsFileTest : public QObject
+class TSettingsFileTest : public QObject
 {
     Q_OBJECT
 private slots:
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
+        FFolder = std::make_unique<TSettingsFolder>();
+        QVERIFY(FFolder->IsValid());
     }
     void fileBesideTheExecutable();
     void paths_data();
@@ -54,17 +54,17 @@ private slots:
     void failedWriteLeavesTheOldFile();
 
 private:
-    QString FilePath() const { return FDir->filePath("tavolk.ini"); }
-    std::unique_ptr<QTemporaryDir> FDir; // a fresh folder for every test
+    QString FilePath() const { return FFolder->FilePath(); }
+    std::unique_ptr<TSettingsFolder> FFolder; // a fresh folder for every test
 };
 
-void SettingsFileTest::fileBesideTheExecutable()
+void TSettingsFileTest::fileBesideTheExecutable()
 {
     const TSettingsFile settings;
     QCOMPARE(settings.FilePath(), QDir(QCoreApplication::applicationDirPath()).filePath("tavolk.ini"));
 }
 
-void SettingsFileTest::paths_data()
+void TSettingsFileTest::paths_data()
 {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("written");
@@ -75,7 +75,7 @@ void SettingsFileTest::paths_data()
         << QByteArray("Main\\Sub\\Key") << QByteArray("[Main\\Sub]\r\nKey=v\r\n\r\n");
 }
 
-void SettingsFileTest::paths()
+void TSettingsFileTest::paths()
 {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, written);
@@ -85,10 +85,11 @@ void SettingsFileTest::paths()
     settings.WriteString(path, "v");
     QVERIFY(settings.ValueExists(path));
     QCOMPARE(settings.ReadString(path, "default"), QByteArray("v"));
-    QCOMPARE(settings.Image().ToBytes(), written);
+    QVERIFY(settings.WriteSettingsFile());
+    QCOMPARE(ReadFile(FilePath()), written);
 }
 
-void SettingsFileTest::integers()
+void TSettingsFileTest::integers()
 {
     WriteFile(FilePath(), "[Main]\r\nA=12\r\nEmpty=\r\n");
     TSettingsFile settings(FilePath());
@@ -101,7 +102,7 @@ void SettingsFileTest::integers()
     QCOMPARE(settings.ReadString("Main\\B", {}), QByteArray("-3"));
 }
 
-void SettingsFileTest::badIntegerNamesTheValue()
+void TSettingsFileTest::badIntegerNamesTheValue()
 {
     WriteFile(FilePath(), "[Main]\r\nFlags=\xC0\xC1\xE2\r\n"); // "АБв"
     TSettingsFile settings(FilePath());
@@ -114,12 +115,15 @@ void SettingsFileTest::badIntegerNamesTheValue()
     }
 }
 
-void SettingsFileTest::missingFileIsCreatedAtWrite()
+void TSettingsFileTest::missingFileIsCreatedAtWrite()
 {
     TSettingsFile settings(FilePath());
     settings.LoadSettings();
-    QVERIFY(settings.Image().IsEmpty());
-    QVERIFY(!settings.IsReadOnly());
+    QVERIFY(!settings.ValueExists("Main\\A"));
+    // Nothing read, nothing to write back but an empty file; and the file is not taken for read-only.
+    QVERIFY(settings.WriteSettingsFile());
+    QCOMPARE(ReadFile(FilePath()), QByteArray());
+    QVERIFY(QFile::remove(FilePath()));
     settings.WriteString("Main\\A", "1");
     QVERIFY(settings.WriteSettingsFile());
     QCOMPARE(ReadFile(FilePath()), QByteArray("[Main]\r\nA=1\r\n\r\n"));
@@ -130,14 +134,13 @@ void SettingsFileTest::missingFileIsCreatedAtWrite()
     QCOMPARE(ReadFile(FilePath()), QByteArray("[Main]\r\nA=1\r\n\r\n"));
 }
 
-void SettingsFileTest::readOnlyFileIsReadButNeverChanged()
+void TSettingsFileTest::readOnlyFileIsReadButNeverChanged()
 {
     const QByteArray original = "; by hand\r\n[Main]\r\nA=1\r\n";
     WriteFile(FilePath(), original);
     QVERIFY(QFile::setPermissions(FilePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     TSettingsFile settings(FilePath());
     settings.LoadSettings();
-    QVERIFY(settings.IsReadOnly());
     QCOMPARE(settings.ReadInteger("Main\\A", 0), 1);
 
     settings.WriteInteger("Main\\A", 2);
@@ -149,7 +152,7 @@ void SettingsFileTest::readOnlyFileIsReadButNeverChanged()
     QFile::setPermissions(FilePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void SettingsFileTest::failedWriteLeavesTheOldFile()
+void TSettingsFileTest::failedWriteLeavesTheOldFile()
 {
     const QByteArray original = "[Main]\r\nePlayerName_Text=Old\r\n\r\n";
     WriteFile(FilePath(), original);
@@ -163,10 +166,10 @@ void SettingsFileTest::failedWriteLeavesTheOldFile()
         QVERIFY(!settings.WriteSettingsFile());
     }
     QCOMPARE(ReadFile(FilePath()), original);
-    QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), QStringList{"tavolk.ini"}); // no temporary left
+    QCOMPARE(QDir(FFolder->Path()).entryList(QDir::Files), QStringList{"tavolk.ini"}); // no temporary left
     QVERIFY(settings.WriteSettingsFile());
     QVERIFY(ReadFile(FilePath()).size() > 64 * 1024);
 }
 
-QTEST_GUILESS_MAIN(SettingsFileTest)
+QTEST_GUILESS_MAIN(TSettingsFileTest)
 #include "SettingsFile_test.moc"

@@ -1,9 +1,10 @@
 // The main window's settings file across runs, a bad stored number reaching the error box, and the help
 // button that opens the About box.
-#include "../settings/FileBytes.h"
 #include "About.h"
 #include "CaptionHelpButton.h"
+#include "FileBytes.h"
 #include "Main.h"
+#include "SettingsFolder.h"
 #include "WindowStateStore.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,7 +57,7 @@ private slots:
     void helpButtonSitsInItsGap();
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TSettingsFolder> FFolder;
     QString FPath;
 };
 
@@ -73,9 +73,9 @@ void TMainSettingsTest::initTestCase()
 
 void TMainSettingsTest::init()
 {
-    FDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDir->isValid());
-    FPath = FDir->filePath(QStringLiteral("tavolk.ini"));
+    FFolder = std::make_unique<TSettingsFolder>();
+    QVERIFY(FFolder->IsValid());
+    FPath = FFolder->FilePath();
 }
 
 void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()

@@ -12,8 +12,6 @@ class QCoreApplication;
 // The application's help file, set once by the program's entry ("Tavolk.HLP"). A bare name is looked
 // for in the executable's folder.
 void SetHelpFile(const QString &fileName);
-QString HelpFile();
-QString HelpFilePath();
 
 // Hands the help file to the desktop for a topic. The desktop's viewer has no notion of topics, so
 // every topic opens the file as a whole. A missing file or an empty name does nothing visible. Returns

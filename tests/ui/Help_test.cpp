@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-class HelpTest : public QObject
+class THelpTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -32,11 +33,18 @@ private slots:
 
     void cleanupTestCase() { SetHelpOpener({}); }
 
+    // The program's entry sets a bare name, so the file the desktop gets must be the one beside the program.
     void bareNameLivesNextToTheExecutable()
     {
+        const QString besideExecutable = QDir(QCoreApplication::applicationDirPath()).filePath("Tavolk.HLP");
+        QFile file(besideExecutable);
+        if (!file.open(QIODevice::NewOnly))
+            QSKIP("a help file already lies beside the test program");
+        file.close();
+        const auto removeFile = qScopeGuard([&besideExecutable] { QFile::remove(besideExecutable); });
         SetHelpFile(QStringLiteral("Tavolk.HLP"));
-        QCOMPARE(HelpFile(), QStringLiteral("Tavolk.HLP"));
-        QCOMPARE(HelpFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath("Tavolk.HLP"));
+        QVERIFY(ShowHelpTopic(0));
+        QCOMPARE(FOpened, QList<QUrl>{QUrl::fromLocalFile(besideExecutable)});
     }
 
     void topicRequest_data()
@@ -86,5 +94,5 @@ private:
     QList<QUrl> FOpened;
 };
 
-QTEST_MAIN(HelpTest)
+QTEST_MAIN(THelpTest)
 #include "Help_test.moc"

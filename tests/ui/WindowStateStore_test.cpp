@@ -1,6 +1,8 @@
+// The main window's placement and name across runs of the program, as the window shows them.
 #include "FileBytes.h"
 #include "IniInteger.h"
 #include "SettingsFile.h"
+#include "SettingsFolder.h"
 #include "WindowStateStore.h"
 #include "WindowText.h"
 
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -61,14 +62,14 @@ QSize Desktop()
 }
 } // namespace
 
-class WindowStateStoreTest : public QObject
+class TWindowStateStoreTest : public QObject
 {
     Q_OBJECT
 private slots:
     void init()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
+        FFolder = std::make_unique<TSettingsFolder>();
+        QVERIFY(FFolder->IsValid());
     }
     void firstRunWritesTheNineKeys();
     void roundTrip_data();
@@ -82,11 +83,11 @@ private slots:
     void destructionSaveOnlyWhenNotSaved();
 
 private:
-    QString FilePath() const { return FDir->filePath("tavolk.ini"); }
-    std::unique_ptr<QTemporaryDir> FDir;
+    QString FilePath() const { return FFolder->FilePath(); }
+    std::unique_ptr<TSettingsFolder> FFolder;
 };
 
-void WindowStateStoreTest::firstRunWritesTheNineKeys()
+void TWindowStateStoreTest::firstRunWritesTheNineKeys()
 {
     TRun run(FilePath());
     run.Main.Window.resize(734, 588);
@@ -115,7 +116,7 @@ void WindowStateStoreTest::firstRunWritesTheNineKeys()
                                        "\r\n");
 }
 
-void WindowStateStoreTest::roundTrip_data()
+void TWindowStateStoreTest::roundTrip_data()
 {
     QTest::addColumn<QRect>("normal"); // frame position and client size
     QTest::addColumn<int>("state");    // 0 normal, 1 maximized, 2 minimized
@@ -140,7 +141,7 @@ void WindowStateStoreTest::roundTrip_data()
                                 << "";
 }
 
-void WindowStateStoreTest::roundTrip()
+void TWindowStateStoreTest::roundTrip()
 {
     QFETCH(QRect, normal);
     QFETCH(int, state);
@@ -160,7 +161,7 @@ void WindowStateStoreTest::roundTrip()
     }
     const QByteArray file = ReadFile(FilePath());
     QVERIFY2(file.contains("\r\nShowCmd=" + QByteArray::number(QList<int>{1, 3, 2}[state]) + "\r\n"), file);
-    QVERIFY(file.contains("\r\nePlayerName_Text=" + fromWindowText(name) + "\r\n"));
+    QVERIFY(file.contains("\r\nePlayerName_Text=" + FromWindowText(name) + "\r\n"));
 
     TRun second(FilePath());
     second.Show();
@@ -175,7 +176,7 @@ void WindowStateStoreTest::roundTrip()
 }
 
 // Files as a user or an older run may leave them; what the next start makes of them.
-void WindowStateStoreTest::storedFile_data()
+void TWindowStateStoreTest::storedFile_data()
 {
     QTest::addColumn<QByteArray>("lines"); // the [Main] section's lines
     QTest::addColumn<bool>("applied");
@@ -234,7 +235,7 @@ void WindowStateStoreTest::storedFile_data()
         << false << QRect() << false << false << "";
 }
 
-void WindowStateStoreTest::storedFile()
+void TWindowStateStoreTest::storedFile()
 {
     QFETCH(QByteArray, lines);
     QFETCH(bool, applied);
@@ -259,7 +260,7 @@ void WindowStateStoreTest::storedFile()
     QTRY_COMPARE(run.Main.Window.size(), expected.size());
 }
 
-void WindowStateStoreTest::badInteger_data()
+void TWindowStateStoreTest::badInteger_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<bool>("placementApplied");
@@ -269,7 +270,7 @@ void WindowStateStoreTest::badInteger_data()
     QTest::newRow("ShowCmd") << QByteArray("ShowCmd") << true;
 }
 
-void WindowStateStoreTest::badInteger()
+void TWindowStateStoreTest::badInteger()
 {
     QFETCH(QByteArray, key);
     QFETCH(bool, placementApplied);
@@ -300,7 +301,7 @@ void WindowStateStoreTest::badInteger()
     QVERIFY(next.Settings.ReadInteger("Main\\" + key, -99) >= 0);
 }
 
-void WindowStateStoreTest::changedScreenSizeKeepsOldKeys()
+void TWindowStateStoreTest::changedScreenSizeKeepsOldKeys()
 {
     WriteFile(FilePath(), "[Main]\r\n"
                           "FormVersion=0\r\n"
@@ -346,7 +347,7 @@ void WindowStateStoreTest::changedScreenSizeKeepsOldKeys()
     QCOMPARE(next.Main.Window.pos(), QPoint(5, 6));
 }
 
-void WindowStateStoreTest::readOnlyFileStaysAsItIs()
+void TWindowStateStoreTest::readOnlyFileStaysAsItIs()
 {
     const QByteArray original = "[Main]\r\nNormPos=50,60,750,560\r\nFlags=3\r\nePlayerName_Text=N\r\n";
     WriteFile(FilePath(), original);
@@ -364,13 +365,12 @@ void WindowStateStoreTest::readOnlyFileStaysAsItIs()
     QFile::setPermissions(FilePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void WindowStateStoreTest::destructionSaveOnlyWhenNotSaved()
+void TWindowStateStoreTest::destructionSaveOnlyWhenNotSaved()
 {
     TRun run(FilePath());
     run.Show();
     run.Main.ePlayerName->setText("At close");
     run.Store.SaveWindowState();
-    QVERIFY(run.Store.IsSaved());
     run.Main.ePlayerName->setText("Later");
     run.Store.SaveIfNotSaved();
     QCOMPARE(run.Settings.ReadString("Main\\ePlayerName_Text", {}), QByteArray("At close"));
@@ -382,5 +382,5 @@ void WindowStateStoreTest::destructionSaveOnlyWhenNotSaved()
     QCOMPARE(unsaved.Settings.ReadString("Main\\ePlayerName_Text", {}), QByteArray("At destruction"));
 }
 
-QTEST_MAIN(WindowStateStoreTest)
+QTEST_MAIN(TWindowStateStoreTest)
 #include "WindowStateStore_test.moc"

@@ -26,24 +26,19 @@ THelpOpener &Opener()
     return opener;
 }
 
-} // namespace
-
-void SetHelpFile(const QString &fileName)
-{
-    HelpFileName() = fileName;
-}
-
-QString HelpFile()
-{
-    return HelpFileName();
-}
-
 QString HelpFilePath()
 {
     const QString name = HelpFileName();
     if (name.isEmpty() || QDir::isAbsolutePath(name))
         return name;
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+} // namespace
+
+void SetHelpFile(const QString &fileName)
+{
+    HelpFileName() = fileName;
 }
 
 bool ShowHelpTopic(int topic)
