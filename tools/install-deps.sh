@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake clang libclang-rt-14-dev
   qt6-base-dev qt6-5compat-dev qt6-qpa-plugins
-  libbenchmark-dev
+  libbenchmark-dev libminiupnpc-dev libnatpmp-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
 )
