@@ -51,6 +51,8 @@ void TPortMapper::SetLease(std::chrono::seconds lease)
 
 void TPortMapper::Start(quint16 port)
 {
+    if (port == 0)
+        return;
     if (port == FPort && FState != TState::psOff)
         return;
     if (FPort != 0)

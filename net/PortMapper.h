@@ -43,7 +43,8 @@ public:
     void SetRouterAim(const TRouterAim &aim) { FAim = aim; }
     void SetLease(std::chrono::seconds lease);
 
-    // Forwards TCP <port> until Stop(). Starting again with another port moves the mapping.
+    // Forwards TCP <port>, the one the game listens on, until Stop(). Starting again with another port moves
+    // the mapping.
     void Start(quint16 port);
     void Stop();
 

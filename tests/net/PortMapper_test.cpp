@@ -172,28 +172,32 @@ private slots:
 
     void NoRouter_data()
     {
-        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("external");
-        const QString fake = "(fake)";
-        QTest::newRow("nothing listens") << NothingListening() << "Connected" << ExternalAddress;
-        QTest::newRow("no description there") << "(fake)/missing"
+        QTest::newRow("nothing listens") << false << "/rootDesc.xml"
+                                         << "Connected" << ExternalAddress;
+        QTest::newRow("no description there") << true << "/missing.xml"
                                               << "Connected" << ExternalAddress;
-        QTest::newRow("router not connected") << fake << "Disconnected" << ExternalAddress;
+        QTest::newRow("router not connected") << true << "/rootDesc.xml"
+                                              << "Disconnected" << ExternalAddress;
         // Behind a second router: forwarding on the inner one would open nothing to the outside.
-        QTest::newRow("private external address") << fake << "Connected"
+        QTest::newRow("private external address") << true << "/rootDesc.xml"
+                                                  << "Connected"
                                                   << "10.20.30.40";
     }
 
     void NoRouter()
     {
-        QFETCH(QString, url);
+        QFETCH(bool, listening);
+        QFETCH(QString, path);
         QFETCH(QString, status);
         QFETCH(QString, external);
         FRouter->SetConnectionStatus(status);
         FRouter->SetExternalAddress(external);
-        url.replace("(fake)/missing", FRouter->DescriptionUrl().replace("rootDesc.xml", "missing.xml"));
-        url.replace("(fake)", FRouter->DescriptionUrl());
+        QString url = listening ? FRouter->DescriptionUrl() : NothingListening();
+        url.replace("/rootDesc.xml", path);
         TPortMapper &mapper = NewMapper(url);
         mapper.Start(GamePort);
         QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psNoRouter, 5000);
