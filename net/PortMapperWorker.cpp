@@ -1,0 +1,203 @@
+#include "PortMapperWorker.h"
+
+#include "NatPmpGateway.h"
+#include "UpnpGateway.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace
+{
+
+struct TJob {
+    enum class TKind { jkOpen, jkRenew, jkClose, jkQuit };
+    TKind Kind = TKind::jkQuit;
+    int Generation = 0;
+    std::uint16_t Port = 0;
+    std::chrono::seconds Lease{0};
+    TRouterAim Aim;
+
+    static TJob Of(TKind kind, int generation = 0)
+    {
+        TJob job;
+        job.Kind = kind;
+        job.Generation = generation;
+        return job;
+    }
+};
+
+} // namespace
+
+// Everything both threads touch. The worker holds it too, so that it can outlive the mapper when a router
+// keeps it waiting at exit.
+struct TPortMapperWorker::TShared {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    std::condition_variable Done;
+    std::deque<TJob> Jobs;
+    TReportCall Report;
+    // The generation whose work is still wanted; a job of another one stops between two router calls.
+    int Wanted = 0;
+    bool Finished = false;
+
+    void Push(TJob job)
+    {
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Jobs.push_back(std::move(job));
+        }
+        Wake.notify_one();
+    }
+
+    bool StillWanted(int generation)
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        return generation == Wanted;
+    }
+
+    void Send(const TReport &report)
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        if (Report && report.Generation == Wanted)
+            Report(report);
+    }
+};
+
+namespace
+{
+
+// What the worker thread holds between jobs: the router that granted the mapping, and for which port.
+struct TMapping {
+    std::unique_ptr<TRouterGateway> Gateway;
+    std::uint16_t Port = 0;
+    std::chrono::seconds Lease{0};
+
+    void Remove()
+    {
+        if (Gateway)
+            Gateway->Unmap(Port);
+        Gateway.reset();
+    }
+};
+
+TPortMapperWorker::TReport ReportOf(int generation, const TRouterGateway::TAnswer &answer)
+{
+    TPortMapperWorker::TReport report;
+    report.Generation = generation;
+    report.Outcome =
+        answer.Granted ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
+    report.ExternalAddress = answer.ExternalAddress;
+    report.Lease = answer.Lease;
+    report.Reason = answer.Reason;
+    return report;
+}
+
+} // namespace
+
+TPortMapperWorker::TPortMapperWorker(TReportCall report) : FShared(std::make_shared<TShared>())
+{
+    FShared->Report = std::move(report);
+    FThread = std::thread(&TPortMapperWorker::Run, FShared);
+}
+
+TPortMapperWorker::~TPortMapperWorker()
+{
+    std::unique_lock<std::mutex> guard(FShared->Lock);
+    FShared->Report = nullptr;
+    FShared->Wanted = 0;
+    FShared->Jobs.clear();
+    FShared->Jobs.push_back(TJob::Of(TJob::TKind::jkClose));
+    FShared->Jobs.push_back(TJob::Of(TJob::TKind::jkQuit));
+    FShared->Wake.notify_one();
+    const bool finished = FShared->Done.wait_for(guard, ExitWait, [this] { return FShared->Finished; });
+    guard.unlock();
+    if (finished)
+        FThread.join();
+    else
+        FThread.detach();
+}
+
+void TPortMapperWorker::Open(int generation, std::uint16_t port, std::chrono::seconds lease,
+                             const TRouterAim &aim)
+{
+    {
+        std::lock_guard<std::mutex> guard(FShared->Lock);
+        FShared->Wanted = generation;
+        std::erase_if(FShared->Jobs, [](const TJob &job) { return job.Kind != TJob::TKind::jkClose; });
+    }
+    TJob job = TJob::Of(TJob::TKind::jkOpen, generation);
+    job.Port = port;
+    job.Lease = lease;
+    job.Aim = aim;
+    FShared->Push(std::move(job));
+}
+
+void TPortMapperWorker::Renew(int generation)
+{
+    FShared->Push(TJob::Of(TJob::TKind::jkRenew, generation));
+}
+
+void TPortMapperWorker::Close()
+{
+    {
+        std::lock_guard<std::mutex> guard(FShared->Lock);
+        FShared->Wanted = 0;
+        FShared->Jobs.clear();
+    }
+    FShared->Push(TJob::Of(TJob::TKind::jkClose));
+}
+
+void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
+{
+    TMapping mapping;
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock<std::mutex> guard(shared->Lock);
+            shared->Wake.wait(guard, [&] { return !shared->Jobs.empty(); });
+            job = std::move(shared->Jobs.front());
+            shared->Jobs.pop_front();
+        }
+        switch (job.Kind) {
+        case TJob::TKind::jkOpen: {
+            mapping.Remove();
+            TReport report;
+            report.Generation = job.Generation;
+            std::string upnpWhy;
+            std::string natPmpWhy;
+            std::unique_ptr<TRouterGateway> gateway = TUpnpGateway::Find(job.Aim.DescriptionUrl, upnpWhy);
+            if (!gateway && shared->StillWanted(job.Generation))
+                gateway = TNatPmpGateway::Find(job.Aim.NatPmpGateway, natPmpWhy);
+            if (!shared->StillWanted(job.Generation))
+                break;
+            if (!gateway) {
+                report.Reason = upnpWhy + "; " + natPmpWhy;
+                shared->Send(report);
+                break;
+            }
+            // From here on the router may hold a mapping, even if its answer is lost: the next Close removes
+            // it.
+            mapping = TMapping{std::move(gateway), job.Port, job.Lease};
+            shared->Send(ReportOf(job.Generation, mapping.Gateway->Map(job.Port, job.Lease)));
+            break;
+        }
+        case TJob::TKind::jkRenew: {
+            if (!mapping.Gateway || !shared->StillWanted(job.Generation))
+                break;
+            const TRouterGateway::TAnswer answer = mapping.Gateway->Map(mapping.Port, mapping.Lease);
+            shared->Send(ReportOf(job.Generation, answer));
+            break;
+        }
+        case TJob::TKind::jkClose:
+            mapping.Remove();
+            break;
+        case TJob::TKind::jkQuit: {
+            std::lock_guard<std::mutex> guard(shared->Lock);
+            shared->Finished = true;
+            shared->Done.notify_all();
+            return;
+        }
+        }
+    }
+}

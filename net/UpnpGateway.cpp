@@ -1,0 +1,106 @@
+#include "UpnpGateway.h"
+
+#include <miniupnpc/miniupnpc.h>
+#include <miniupnpc/upnpcommands.h>
+#include <miniupnpc/upnperrors.h>
+
+#include <array>
+
+namespace
+{
+
+// How long SSDP discovery listens for routers. Leaving a game waits at most this long for the worker.
+constexpr int DiscoveryMs = 2000;
+// The name the router's own page shows for the mapping, so that a player can tell whose it is.
+constexpr const char *MappingName = "Tavolk";
+
+std::string UpnpErrorText(int code)
+{
+    const char *text = strupnperror(code);
+    return std::to_string(code) + (text ? std::string(" ") + text : std::string());
+}
+
+} // namespace
+
+struct TUpnpGateway::TDevice {
+    UPNPUrls Urls{};
+    IGDdatas Data{};
+    std::array<char, 64> LanAddress{};
+
+    ~TDevice() { FreeUPNPUrls(&Urls); }
+};
+
+std::unique_ptr<TUpnpGateway> TUpnpGateway::Find(const std::string &descriptionUrl, std::string &why)
+{
+    UPNPDev *discovered = nullptr;
+    // A router known by its description stands in for what discovery would have found, so that both go
+    // through the same check of the device.
+    UPNPDev given{};
+    std::string url = descriptionUrl;
+    std::string deviceType = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
+    if (descriptionUrl.empty()) {
+        int error = 0;
+        discovered = upnpDiscover(DiscoveryMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+    } else {
+        given.descURL = url.data();
+        given.st = deviceType.data();
+    }
+    UPNPDev *devices = descriptionUrl.empty() ? discovered : &given;
+
+    auto device = std::make_unique<TDevice>();
+    const int found = devices ? UPNP_GetValidIGD(devices, &device->Urls, &device->Data,
+                                                 device->LanAddress.data(), int(device->LanAddress.size()))
+                              : 0;
+    if (discovered)
+        freeUPNPDevlist(discovered);
+    switch (found) {
+    case 1:
+        return std::unique_ptr<TUpnpGateway>(new TUpnpGateway(std::move(device)));
+    case 0:
+        why = "no UPnP router answered";
+        break;
+    case 2:
+        why = "the UPnP router is not connected to the internet, or sits behind another router";
+        break;
+    default:
+        why = "the UPnP device found is not a router";
+        break;
+    }
+    return nullptr;
+}
+
+TUpnpGateway::TUpnpGateway(std::unique_ptr<TDevice> device) : FDevice(std::move(device))
+{
+}
+
+TUpnpGateway::~TUpnpGateway() = default;
+
+TRouterGateway::TAnswer TUpnpGateway::Map(std::uint16_t port, std::chrono::seconds lease)
+{
+    const std::string portText = std::to_string(port);
+    const std::string leaseText = std::to_string(lease.count());
+    TAnswer answer;
+    const int added = UPNP_AddPortMapping(FDevice->Urls.controlURL, FDevice->Data.first.servicetype,
+                                          portText.c_str(), portText.c_str(), FDevice->LanAddress.data(),
+                                          MappingName, "TCP", nullptr, leaseText.c_str());
+    // A router that only keeps permanent mappings (725) is refused as well: a crashed game would leave the
+    // port open for good.
+    if (added != UPNPCOMMAND_SUCCESS) {
+        answer.Reason = UpnpErrorText(added);
+        return answer;
+    }
+    std::array<char, 64> external{};
+    if (UPNP_GetExternalIPAddress(FDevice->Urls.controlURL, FDevice->Data.first.servicetype,
+                                  external.data()) == UPNPCOMMAND_SUCCESS)
+        answer.ExternalAddress = external.data();
+    answer.Granted = true;
+    answer.Lease = lease;
+    return answer;
+}
+
+void TUpnpGateway::Unmap(std::uint16_t port)
+{
+    const std::string portText = std::to_string(port);
+    UPNP_DeletePortMapping(FDevice->Urls.controlURL, FDevice->Data.first.servicetype, portText.c_str(), "TCP",
+                           nullptr);
+}

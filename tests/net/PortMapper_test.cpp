@@ -1,0 +1,327 @@
+#include "FakeNatPmp.h"
+#include "FakeRouter.h"
+#include "GamePort.h"
+#include "PortMapper.h"
+#include "PortMapperWorker.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace
+{
+
+using TState = TPortMapper::TState;
+
+// Long enough for miniupnpc to give up on a router that never answers, which it does after a few seconds.
+constexpr int RouterWait = 15000;
+const QString ExternalAddress = "81.2.69.160";
+
+// A description URL where nothing listens: a port that was free a moment ago.
+QString NothingListening()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QString("http://127.0.0.1:%1/rootDesc.xml").arg(port);
+}
+
+enum class TEnding { enStop, enSwitchOff, enDestroy };
+
+} // namespace
+
+// The mapper against routers on loopback. They run on a thread of their own, so that they answer even while
+// the test's thread sits in the mapper's destructor, as the program's UI thread does at exit.
+class TPortMapperTest : public QObject
+{
+    Q_OBJECT
+
+    QThread FRouterThread;
+    TFakeRouter *FRouter = nullptr;
+    std::unique_ptr<TPortMapper> FMapper;
+
+    void OnRouterThread(QObject *fake)
+    {
+        fake->moveToThread(&FRouterThread);
+        connect(&FRouterThread, &QThread::finished, fake, &QObject::deleteLater);
+    }
+
+    // NAT-PMP is aimed at loopback too, where nothing answers it unless a test binds its fixed port.
+    TPortMapper &NewMapper(const QString &descriptionUrl)
+    {
+        FMapper = std::make_unique<TPortMapper>();
+        FMapper->SetRouterAim(TRouterAim{descriptionUrl.toStdString(), "127.0.0.1"});
+        return *FMapper;
+    }
+
+    TPortMapper &OpenedMapper()
+    {
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.Start(GamePort);
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psOpened, RouterWait); }();
+        return mapper;
+    }
+
+    TFakeNatPmp *NatPmpOrSkip()
+    {
+        auto *natPmp = new TFakeNatPmp;
+        if (!natPmp->Listen()) {
+            delete natPmp;
+            return nullptr;
+        }
+        OnRouterThread(natPmp);
+        return natPmp;
+    }
+
+private slots:
+    void init()
+    {
+        FRouter = new TFakeRouter;
+        QVERIFY(FRouter->Listen());
+        OnRouterThread(FRouter);
+        FRouterThread.start();
+    }
+
+    void cleanup()
+    {
+        FMapper.reset();
+        FRouterThread.quit();
+        FRouterThread.wait();
+    }
+
+    void MapsThroughUpnp()
+    {
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        QSignalSpy changes(&mapper, &TPortMapper::stateChanged);
+        mapper.Start(GamePort);
+        QCOMPARE(mapper.State(), TState::psTrying);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psOpened, RouterWait);
+        QCOMPARE(mapper.ExternalAddress(), ExternalAddress);
+        QCOMPARE(changes.count(), 2);
+
+        const QList<TFakeRouter::TCall> adds = FRouter->CallsOf("AddPortMapping");
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds[0].Protocol, "TCP");
+        QCOMPARE(adds[0].ExternalPort, GamePort);
+        QCOMPARE(adds[0].InternalPort, GamePort);
+        // miniupnpc's LAN address for the router: here the loopback address the fake was reached on.
+        QCOMPARE(adds[0].InternalClient, "127.0.0.1");
+        QVERIFY2(adds[0].Lease > 0 && adds[0].Lease <= 3600, qPrintable(QString::number(adds[0].Lease)));
+    }
+
+    void RemovesMapping_data()
+    {
+        QTest::addColumn<TEnding>("ending");
+        QTest::newRow("listening stops") << TEnding::enStop;
+        QTest::newRow("switched off") << TEnding::enSwitchOff;
+        QTest::newRow("program exits") << TEnding::enDestroy;
+    }
+
+    void RemovesMapping()
+    {
+        QFETCH(TEnding, ending);
+        TPortMapper &mapper = OpenedMapper();
+        switch (ending) {
+        case TEnding::enStop:
+            mapper.Stop();
+            break;
+        case TEnding::enSwitchOff:
+            mapper.SetEnabled(false);
+            break;
+        case TEnding::enDestroy:
+            FMapper.reset();
+            // At exit no event loop runs any more: the removal has to be done when the destructor returns.
+            QCOMPARE(FRouter->CallsOf("DeletePortMapping").size(), 1);
+            break;
+        }
+        if (FMapper)
+            QCOMPARE(mapper.State(), TState::psOff);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
+        const TFakeRouter::TCall removal = FRouter->CallsOf("DeletePortMapping").constFirst();
+        QCOMPARE(removal.Protocol, "TCP");
+        QCOMPARE(removal.ExternalPort, GamePort);
+    }
+
+    void Refused_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("port taken by another machine") << 718 << "ConflictInMappingEntry";
+        QTest::newRow("not authorized") << 606 << "Action not authorized";
+        // Taking a permanent mapping instead would leave the port open after a crash.
+        QTest::newRow("only permanent leases") << 725 << "OnlyPermanentLeasesSupported";
+    }
+
+    void Refused()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        FRouter->Fail("AddPortMapping", code, description);
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
+        QVERIFY2(mapper.Reason().contains(QString::number(code)), qPrintable(mapper.Reason()));
+        QCOMPARE(mapper.ExternalAddress(), QString());
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 1);
+    }
+
+    void NoRouter_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("external");
+        QTest::newRow("nothing listens") << false << "/rootDesc.xml"
+                                         << "Connected" << ExternalAddress;
+        QTest::newRow("no description there") << true << "/missing.xml"
+                                              << "Connected" << ExternalAddress;
+        QTest::newRow("router not connected") << true << "/rootDesc.xml"
+                                              << "Disconnected" << ExternalAddress;
+        // Behind a second router: forwarding on the inner one would open nothing to the outside.
+        QTest::newRow("private external address") << true << "/rootDesc.xml"
+                                                  << "Connected"
+                                                  << "10.20.30.40";
+    }
+
+    void NoRouter()
+    {
+        QFETCH(bool, listening);
+        QFETCH(QString, path);
+        QFETCH(QString, status);
+        QFETCH(QString, external);
+        FRouter->SetConnectionStatus(status);
+        FRouter->SetExternalAddress(external);
+        QString url = listening ? FRouter->DescriptionUrl() : NothingListening();
+        url.replace("/rootDesc.xml", path);
+        TPortMapper &mapper = NewMapper(url);
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psNoRouter, 5000);
+        QVERIFY(!mapper.Reason().isEmpty());
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+    }
+
+    void RenewsBeforeLeaseEnds()
+    {
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.SetLease(std::chrono::seconds(2));
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("AddPortMapping").size(), 2, RouterWait);
+        for (const TFakeRouter::TCall &add : FRouter->CallsOf("AddPortMapping"))
+            QCOMPARE(add.Lease, 2);
+        QCOMPARE(mapper.State(), TState::psOpened);
+    }
+
+    void MovesToAnotherPort()
+    {
+        TPortMapper &mapper = OpenedMapper();
+        const quint16 other = GamePort + 1;
+        mapper.Start(other);
+        QCOMPARE(mapper.State(), TState::psTrying);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psOpened, RouterWait);
+        const QList<TFakeRouter::TCall> removals = FRouter->CallsOf("DeletePortMapping");
+        QCOMPARE(removals.size(), 1);
+        QCOMPARE(removals[0].ExternalPort, GamePort);
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").constLast().ExternalPort, other);
+    }
+
+    // Switched off, a started mapper asks nothing; switched on, it maps the port it was started with.
+    void SwitchedOffUntilOn()
+    {
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.SetEnabled(false);
+        mapper.Start(GamePort);
+        QCOMPARE(mapper.State(), TState::psOff);
+        mapper.SetEnabled(true);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psOpened, RouterWait);
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 1);
+    }
+
+    // A router that never answers the mapping holds the worker; leaving must neither wait for it nor keep the
+    // late answer, and the mapping it may have made is still taken back afterwards.
+    void RouterHangs_data()
+    {
+        QTest::addColumn<TEnding>("ending");
+        QTest::newRow("listening stops") << TEnding::enStop;
+        QTest::newRow("program exits") << TEnding::enDestroy;
+    }
+
+    void RouterHangs()
+    {
+        QFETCH(TEnding, ending);
+        FRouter->Hold("AddPortMapping");
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        QSignalSpy changes(&mapper, &TPortMapper::stateChanged);
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("AddPortMapping").size(), 1, RouterWait);
+
+        QElapsedTimer leaving;
+        leaving.start();
+        if (ending == TEnding::enStop)
+            mapper.Stop();
+        else
+            FMapper.reset();
+        const auto bound = TPortMapperWorker::ExitWait + std::chrono::seconds(1);
+        QVERIFY2(leaving.elapsed() < bound.count(), qPrintable(QString::number(leaving.elapsed())));
+
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
+        if (FMapper) {
+            QCOMPARE(mapper.State(), TState::psOff);
+            QCOMPARE(changes.count(), 2);
+        }
+    }
+
+    void MapsThroughNatPmpWithoutUpnp()
+    {
+        TFakeNatPmp *natPmp = NatPmpOrSkip();
+        if (!natPmp)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        TPortMapper &mapper = NewMapper(NothingListening());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psOpened, RouterWait);
+        QCOMPARE(mapper.ExternalAddress(), ExternalAddress);
+        const TFakeNatPmp::TCall map = natPmp->Calls().constLast();
+        QCOMPARE(map.Opcode, 2);
+        QCOMPARE(map.InternalPort, GamePort);
+        QCOMPARE(map.ExternalPort, GamePort);
+        QVERIFY(map.Lifetime > 0 && map.Lifetime <= 3600);
+
+        mapper.Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(natPmp->Calls().constLast().Lifetime, 0u, RouterWait);
+        QCOMPARE(natPmp->Calls().constLast().InternalPort, GamePort);
+    }
+
+    void NatPmpRefuses_data()
+    {
+        QTest::addColumn<quint16>("result");
+        QTest::addColumn<quint16>("offeredPort");
+        QTest::addColumn<bool>("takenBack");
+        QTest::newRow("not authorized") << quint16(2) << quint16(0) << false;
+        QTest::newRow("out of resources") << quint16(4) << quint16(0) << false;
+        // A joiner would knock on the game port, not on the one offered instead.
+        QTest::newRow("another outside port") << quint16(0) << quint16(GamePort + 7) << true;
+    }
+
+    void NatPmpRefuses()
+    {
+        QFETCH(quint16, result);
+        QFETCH(quint16, offeredPort);
+        QFETCH(bool, takenBack);
+        TFakeNatPmp *natPmp = NatPmpOrSkip();
+        if (!natPmp)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        natPmp->SetMappingResult(result);
+        natPmp->SetOfferedPort(offeredPort);
+        TPortMapper &mapper = NewMapper(NothingListening());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
+        QCOMPARE(natPmp->Calls().constLast().Lifetime == 0, takenBack);
+    }
+};
+
+QTEST_GUILESS_MAIN(TPortMapperTest)
+#include "PortMapper_test.moc"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A UPnP Internet Gateway Device on 127.0.0.1: serves its description and answers the WANIPConnection actions
+// a port mapper sends, recording each one. It may run on a thread of its own, so that it still answers while
+// the test's thread waits inside the mapper's destructor: its settings and record are shared under a lock.
+class TFakeRouter : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct TCall {
+        QString Action;
+        QString Protocol;
+        int ExternalPort = 0;
+        int InternalPort = 0;
+        QString InternalClient;
+        int Lease = -1;
+    };
+
+    explicit TFakeRouter(QObject *parent = nullptr);
+
+    // Listens on a free loopback port.
+    bool Listen();
+    QString DescriptionUrl() const;
+
+    // What GetExternalIPAddress and GetStatusInfo answer.
+    void SetExternalAddress(const QString &address);
+    void SetConnectionStatus(const QString &status);
+    // The action answers this UPnP error instead, e.g. 718 ConflictInMappingEntry.
+    void Fail(const QString &action, int code, const QString &description);
+    // The action is read and recorded but never answered, as a router that hangs.
+    void Hold(const QString &action);
+
+    QList<TCall> CallsOf(const QString &action) const;
+
+private:
+    struct TFailure {
+        int Code = 0;
+        QString Description;
+    };
+
+    void Serve(QTcpSocket *socket);
+    void Answer(QTcpSocket *socket, const QByteArray &request);
+    QByteArray Description() const;
+    // Called with FLock held.
+    QByteArray Control(const QString &action, const QByteArray &body);
+
+    QTcpServer *FServer = nullptr;
+    mutable QMutex FLock;
+    QString FExternalAddress = "81.2.69.160";
+    QString FStatus = "Connected";
+    QHash<QString, TFailure> FFailures;
+    QStringList FHeld;
+    QList<TCall> FCalls;
+    QHash<QTcpSocket *, QByteArray> FPending;
+};
