@@ -20,6 +20,7 @@ TSettingsFile::TSettingsFile(const QString &filePath) : FFilePath(filePath)
 void TSettingsFile::LoadSettings()
 {
     FImage = TIniImage();
+    FTooLarge = false;
     const QFileInfo info(FFilePath);
     // The owner's write permission plays the part of the read-only attribute: it is a mark on the file
     // itself, whoever runs the program.
@@ -31,7 +32,14 @@ void TSettingsFile::LoadSettings()
         FReadOnly = true;
         return;
     }
-    FImage = TIniImage::Parse(file.readAll());
+    // One byte past the limit tells a file at the limit from a bigger one, even one that grows while read.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) {
+        FTooLarge = true;
+        FReadOnly = true;
+        return;
+    }
+    FImage = TIniImage::Parse(bytes);
 }
 
 bool TSettingsFile::WriteSettingsFile() const

@@ -18,6 +18,9 @@ class TSettingsFile
 public:
     static constexpr const char *FileName = "tavolk.ini";
     static constexpr const char *DefaultSection = "Options";
+    // No settings file of this program comes near this size. A bigger one is not ours to parse: reading it
+    // whole would stall the start and fill memory, and writing it back would keep whatever bloated it.
+    static constexpr qint64 MaxFileSize = 1 << 20;
 
     // The file in the executable's folder.
     TSettingsFile();
@@ -27,7 +30,10 @@ public:
 
     // Reads the file into the image (an empty image when there is no file) and notes the read-only
     // attribute. A file that exists but cannot be read counts as read-only, so it is not overwritten.
+    // A file over MaxFileSize is not read and is left as it is: the image stays empty and read-only.
     void LoadSettings();
+    // The last load met a file over MaxFileSize.
+    bool WasTooLarge() const { return FTooLarge; }
     // Replaces the file with the image in one step: the bytes go to a temporary file in the same folder,
     // which then takes the file's place, so a failure part-way leaves the old file whole. Returns false
     // when nothing was written (read-only at load, or the write failed).
@@ -49,5 +55,6 @@ private:
 
     QString FFilePath;
     bool FReadOnly = false;
+    bool FTooLarge = false;
     TIniImage FImage;
 };

@@ -52,6 +52,8 @@ private slots:
     void missingFileIsCreatedAtWrite();
     void readOnlyFileIsReadButNeverChanged();
     void failedWriteLeavesTheOldFile();
+    void oversizedFileIsNeitherReadNorWritten_data();
+    void oversizedFileIsNeitherReadNorWritten();
 
 private:
     QString FilePath() const { return FFolder->FilePath(); }
@@ -169,6 +171,34 @@ void TSettingsFileTest::failedWriteLeavesTheOldFile()
     QCOMPARE(QDir(FFolder->Path()).entryList(QDir::Files), QStringList{"tavolk.ini"}); // no temporary left
     QVERIFY(settings.WriteSettingsFile());
     QVERIFY(ReadFile(FilePath()).size() > 64 * 1024);
+}
+
+void TSettingsFileTest::oversizedFileIsNeitherReadNorWritten_data()
+{
+    QTest::addColumn<qint64>("padding");
+    QTest::addColumn<bool>("tooLarge");
+    const QByteArray head = "[Main]\r\nA=1\r\n";
+    QTest::newRow("at the limit") << TSettingsFile::MaxFileSize - head.size() << false;
+    QTest::newRow("one byte over") << TSettingsFile::MaxFileSize - head.size() + 1 << true;
+    QTest::newRow("many megabytes") << qint64(8) * TSettingsFile::MaxFileSize << true;
+}
+
+void TSettingsFileTest::oversizedFileIsNeitherReadNorWritten()
+{
+    QFETCH(qint64, padding);
+    QFETCH(bool, tooLarge);
+    // Blank lines are what a bloated file of empty sections costs the parser most.
+    const QByteArray original = "[Main]\r\nA=1\r\n" + QByteArray(padding, '\n');
+    WriteFile(FilePath(), original);
+    TSettingsFile settings(FilePath());
+    settings.LoadSettings();
+    QCOMPARE(settings.WasTooLarge(), tooLarge);
+    QCOMPARE(settings.ReadInteger("Main\\A", 0), tooLarge ? 0 : 1);
+
+    settings.WriteInteger("Main\\A", 2);
+    QCOMPARE(settings.WriteSettingsFile(), !tooLarge);
+    if (tooLarge)
+        QCOMPARE(ReadFile(FilePath()), original);
 }
 
 QTEST_GUILESS_MAIN(TSettingsFileTest)
