@@ -123,7 +123,7 @@ std::int32_t TAlphaBeta::Search(int depth, std::int32_t alpha, std::int32_t beta
     if (!mustBlock && FBoard.ThreatCount(me, thOpenFour) > 0)
         return Win - ply - 2;
     if (ply >= MaxPly || (depth <= 0 && !mustBlock))
-        return FBoard.Evaluate();
+        return FBoard.Evaluate(FLevel.Combinations);
 
     const std::int32_t alphaIn = alpha;
     int ttMove = -1;
@@ -142,7 +142,7 @@ std::int32_t TAlphaBeta::Search(int depth, std::int32_t alpha, std::int32_t beta
     bool forced = false;
     OrderedMoves(ply, ttMove, moves, forced);
     if (moves.empty())
-        return FBoard.Evaluate();
+        return FBoard.Evaluate(FLevel.Combinations);
     // A forced block costs no depth: the line it answers is still being played out.
     const int childDepth = forced ? depth : depth - 1;
 

@@ -264,14 +264,16 @@ void TBoard::FivePoints(int side, std::vector<int> &cells) const
         CellsWithThreat(side, thFive, cells);
 }
 
-std::int32_t TBoard::Evaluate() const
+std::int32_t TBoard::Evaluate(bool combinations) const
 {
     const int me = FSideToMove, other = 1 - me;
     // The side to move cashes its best shape first, so its potential counts a little more.
     std::int64_t score = (FTotal[me] * 6) / 5 - FTotal[other];
-    if (HasThreatAtLeast(me, thFourThree) && !HasThreatAtLeast(other, thFour))
-        score += 3000;
-    else if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
-        score -= 800;
+    if (combinations) {
+        if (HasThreatAtLeast(me, thFourThree) && !HasThreatAtLeast(other, thFour))
+            score += 3000;
+        else if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
+            score -= 800;
+    }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
 }

@@ -78,8 +78,9 @@ public:
     // the answer costs as much as there are threats, not as the area is large. No fixed order.
     void CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const;
 
-    // Positive when the side to move stands better.
-    std::int32_t Evaluate() const;
+    // Positive when the side to move stands better. With `combinations`, a four-three of the side to
+    // move and an open three it cannot answer with a four weigh in beyond their shapes.
+    std::int32_t Evaluate(bool combinations = true) const;
 
 private:
     struct THistoryEntry {

@@ -128,12 +128,17 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
     if (candidates.empty())
         return finish(Opening(position), msOpening);
 
+    // Each threat search may spend up to a share of the budget, and all of them together half of it: on a
+    // starved machine a shallow alpha-beta search is a worse loss than a missed deep attack.
     TThreatSearch threats(*board, control);
+    threats.SetTimeShare(0.15);
     if (const int cell = threats.FindVcf(level.VcfDepth); cell >= 0)
         return finish(window.ToMove(cell), msVcf);
+    threats.SetTimeShare(0.35);
     if (level.VctDepth > 0 && !control.Stopped())
         if (const int cell = threats.FindVct(level.VctDepth, level.VcfDepth / 2, level.VctNodes); cell >= 0)
             return finish(window.ToMove(cell), msVct);
+    threats.SetTimeShare(0.5);
 
     // Moves after which the opponent still has a win by fours lose at once; when he has one now, keep
     // only the moves that take it away, as long as some do.
@@ -143,15 +148,18 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
         board->SetSideToMove(me);
         if (threatened) {
             std::vector<int> safe;
+            bool complete = true;
             for (int cell : candidates) {
                 board->Place(cell);
-                if (threats.FindVcf(level.VcfDepth) < 0)
-                    safe.push_back(cell);
+                const bool refuted = threats.FindVcf(level.VcfDepth) >= 0;
+                complete = !threats.GaveUp() && !control.Stopped();
                 board->Undo();
-                if (control.Stopped())
+                if (!complete)
                     break;
+                if (!refuted)
+                    safe.push_back(cell);
             }
-            if (!control.Stopped() && !safe.empty())
+            if (complete && !safe.empty())
                 candidates = std::move(safe);
         }
     }

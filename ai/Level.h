@@ -18,6 +18,7 @@ struct TLevelSettings {
     std::int32_t VctDepth;    // attacker threes and fours; 0 turns the search for threes off
     std::int64_t VctNodes;    // budget of the threat search for threes
     std::int32_t NoiseMargin; // root moves this close to the best are taken at random
+    bool Combinations = true; // the evaluation sees a four-three or an unanswered open three coming
 
     static TLevelSettings For(TLevel level);
 };

@@ -46,7 +46,9 @@ TThreatSearch::TScratch::TScratch(TThreatSearch &search) : FSearch(search), FCel
 bool TThreatSearch::OutOfBudget()
 {
     ++FNodes;
-    return FControl.Tick() || (FBudget > 0 && FNodes > FBudget);
+    if ((FNodes & 255) == 0 && !FOutOfTime)
+        FOutOfTime = FControl.Used() > FTimeShare;
+    return FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
 }
 
 void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
@@ -62,6 +64,7 @@ int TThreatSearch::FindVcf(int maxFours)
 {
     FNodes = 0;
     FBudget = VcfBudget;
+    FOutOfTime = FControl.Used() > FTimeShare;
     int move = -1;
     return Vcf(FBoard.SideToMove(), maxFours, move) ? move : -1;
 }
@@ -70,6 +73,7 @@ int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget
 {
     FNodes = 0;
     FBudget = nodeBudget;
+    FOutOfTime = FControl.Used() > FTimeShare;
     FVcfFours = vcfFours;
     int move = -1;
     return Vct(FBoard.SideToMove(), maxThreats, move) ? move : -1;

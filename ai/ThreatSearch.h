@@ -20,6 +20,11 @@ public:
     int FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget);
 
     std::int64_t Nodes() const { return FNodes; }
+    // The searches give up once this share of the move's budget is spent, so that the alpha-beta search
+    // after them keeps its part even when the machine is slow.
+    void SetTimeShare(double share) { FTimeShare = share; }
+    // The last search gave up on its time share or node budget: its "no win" proves nothing.
+    bool GaveUp() const { return FOutOfTime || (FBudget > 0 && FNodes > FBudget); }
 
 private:
     bool Vcf(int attacker, int depth, int &move);
@@ -55,4 +60,6 @@ private:
     std::int64_t FNodes = 0;
     std::int64_t FBudget = 0;
     int FVcfFours = 0;
+    double FTimeShare = 1.0;
+    bool FOutOfTime = false;
 };

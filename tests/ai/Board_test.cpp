@@ -18,8 +18,8 @@ struct TMark {
 
 std::unique_ptr<TBoard> Fresh(const std::vector<TMark> &marks, int size)
 {
-    const int low = TBoard::Margin, high = size > 0 ? low + size : TBoard::Side - TBoard::Margin;
-    auto board = std::make_unique<TBoard>(low, low, high, high);
+    auto board = std::make_unique<TBoard>(TBoard::Margin, TBoard::Margin, TBoard::Margin + size,
+                                          TBoard::Margin + size);
     for (const TMark &mark : marks) {
         board->SetSideToMove(mark.Side);
         board->Place(mark.Cell);
@@ -84,11 +84,13 @@ void TBoardTest::MovesAndUndosKeepTheState_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("spread");
 
-    // Tight games make fours and fives; a small sized board puts marks against its edges; a wide spread
-    // keeps groups apart, so that taking a mark back empties cells of their candidacy.
-    QTest::newRow("tight, open board") << 1u << 0 << 3;
+    // Tight games make fours and fives; a small board puts marks against its edges; a wide spread keeps
+    // groups apart, so that taking a mark back empties cells of their candidacy. On the board of 40 the
+    // marks stay further from the edge than a line reaches, as on the open plane, and a fresh board is
+    // quick to build at every step.
+    QTest::newRow("tight, open board") << 1u << 40 << 3;
     QTest::newRow("tight, sized board") << 2u << 9 << 4;
-    QTest::newRow("spread, open board") << 3u << 0 << 12;
+    QTest::newRow("spread, open board") << 3u << 40 << 12;
     QTest::newRow("board edge in the window's corner") << 4u << 6 << 3;
 }
 
@@ -98,9 +100,7 @@ void TBoardTest::MovesAndUndosKeepTheState()
     QFETCH(int, size);
     QFETCH(int, spread);
     std::mt19937 random(seed);
-    const int low = TBoard::Margin;
-    const int centre = size > 0 ? low + size / 2 : TBoard::Side / 2;
-    const int high = size > 0 ? low + size - 1 : TBoard::Side - TBoard::Margin - 1;
+    const int low = TBoard::Margin, high = low + size - 1, centre = low + size / 2;
     std::uniform_int_distribution<int> offset(-spread, spread);
     std::unique_ptr<TBoard> kept = Fresh({}, size);
     std::vector<TMark> marks;
