@@ -11,7 +11,7 @@ namespace
 constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
 constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
 
-TThreat Combine(const TPattern (&patterns)[4])
+constexpr TThreat Combine(const TPattern (&patterns)[4])
 {
     int fives = 0, openFours = 0, fours = 0, threes = 0;
     for (TPattern p : patterns) {
@@ -34,6 +34,36 @@ TThreat Combine(const TPattern (&patterns)[4])
         return thThree;
     return thNone;
 }
+
+// A cell's worth and threat for every choice of its four line patterns, worked out once: rating a cell
+// is then one look-up into a table that stays in the cache.
+struct TRating {
+    std::int32_t Value;
+    TThreat Threat;
+};
+
+constexpr int RatingIndex(TPattern a, TPattern b, TPattern c, TPattern d)
+{
+    return a + ptCount * (b + ptCount * (c + ptCount * d));
+}
+
+constexpr auto Ratings = [] {
+    std::array<TRating, ptCount * ptCount * ptCount * ptCount> made{};
+    for (int a = 0; a < ptCount; ++a)
+        for (int b = 0; b < ptCount; ++b)
+            for (int c = 0; c < ptCount; ++c)
+                for (int d = 0; d < ptCount; ++d) {
+                    const TPattern patterns[4] = {static_cast<TPattern>(a), static_cast<TPattern>(b),
+                                                  static_cast<TPattern>(c), static_cast<TPattern>(d)};
+                    const TThreat threat = Combine(patterns);
+                    made[static_cast<std::size_t>(
+                        RatingIndex(patterns[0], patterns[1], patterns[2], patterns[3]))] = {
+                        PatternValue[a] + PatternValue[b] + PatternValue[c] + PatternValue[d] +
+                            ThreatBonus[threat],
+                        threat};
+                }
+    return made;
+}();
 } // namespace
 
 TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
@@ -88,11 +118,10 @@ void TBoard::Recombine(int cell)
 {
     for (int side = 0; side < 2; ++side) {
         const TPattern *line = &FLinePattern[cell * 8 + side * 4];
-        const TPattern patterns[4] = {line[0], line[1], line[2], line[3]};
-        const TThreat threat = Combine(patterns);
-        const std::int32_t value = PatternValue[patterns[0]] + PatternValue[patterns[1]] +
-                                   PatternValue[patterns[2]] + PatternValue[patterns[3]] +
-                                   ThreatBonus[threat];
+        const TRating &rating =
+            Ratings[static_cast<std::size_t>(RatingIndex(line[0], line[1], line[2], line[3]))];
+        const TThreat threat = rating.Threat;
+        const std::int32_t value = rating.Value;
         FTotal[side] += value - FValue[side][cell];
         FValue[side][cell] = value;
         const TThreat before = FThreat[side][cell];
@@ -159,10 +188,15 @@ void TBoard::SetStone(int cell, std::uint8_t stone)
             std::uint16_t &code = FCode[other * 4 + d];
             code = static_cast<std::uint16_t>((code & ~(3u << shift)) | (unsigned{stone} << shift));
             // Only this line of the neighbour changed: two look-ups instead of eight.
+            // A mark beyond a wall or past a gap often changes the code but not the pattern.
             if (FStone[other] == stEmpty) {
-                FLinePattern[other * 8 + d] = FPatterns.Get(0, code);
-                FLinePattern[other * 8 + 4 + d] = FPatterns.Get(1, code);
-                Recombine(other);
+                const TPattern red = FPatterns.Get(0, code), blue = FPatterns.Get(1, code);
+                TPattern &keptRed = FLinePattern[other * 8 + d], &keptBlue = FLinePattern[other * 8 + 4 + d];
+                if (red != keptRed || blue != keptBlue) {
+                    keptRed = red;
+                    keptBlue = blue;
+                    Recombine(other);
+                }
             }
         }
 }
