@@ -164,6 +164,9 @@ void BM_SelfPlay(benchmark::State &state)
     constexpr int Games = 20;
     constexpr int MaxPlies = 160;
     int strongWins = 0, mediumWins = 0, draws = 0;
+    // Move times of real games, each side's own: the middle games above are mostly settled by the
+    // threat checks in a few milliseconds.
+    std::vector<double> strongTimes, mediumTimes;
     for (auto _ : state) {
         for (int game = 0; game < Games; ++game) {
             TPosition position = Opening(static_cast<std::uint32_t>(1000 + game / 2));
@@ -175,7 +178,10 @@ void BM_SelfPlay(benchmark::State &state)
                 const bool redMoves = position.SideToMove() == TPosition::Red;
                 const bool strongMoves = redMoves == strongIsRed;
                 TEngine &engine = strongMoves ? strong : medium;
+                const auto start = TClock::now();
                 const TMove move = engine.ChooseMove(position, TSearchLimits{});
+                (strongMoves ? strongTimes : mediumTimes)
+                    .push_back(std::chrono::duration<double, std::milli>(TClock::now() - start).count());
                 const auto result = position.Play(move.x, move.y, position.SideToMove());
                 if (!result.Accepted)
                     state.SkipWithError("an engine played on a taken cell");
@@ -190,6 +196,10 @@ void BM_SelfPlay(benchmark::State &state)
     state.counters["strong_wins"] = strongWins;
     state.counters["medium_wins"] = mediumWins;
     state.counters["draws"] = draws;
+    state.counters["strong_p50_ms"] = Percentile(strongTimes, 0.5);
+    state.counters["strong_p95_ms"] = Percentile(strongTimes, 0.95);
+    state.counters["medium_p50_ms"] = Percentile(mediumTimes, 0.5);
+    state.counters["medium_p95_ms"] = Percentile(mediumTimes, 0.95);
 }
 BENCHMARK(BM_SelfPlay)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
