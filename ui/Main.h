@@ -1,10 +1,12 @@
 #pragma once
 
 #include "GameSession.h"
+#include "GridPainter.h"
 #include "PointerConfinement.h"
 #include "SessionHost.h"
 #include "SettingsFile.h"
 #include "Space.h"
+#include "Viewport.h"
 #include "WindowStateStore.h"
 
 #include <QByteArray>
@@ -67,12 +69,8 @@ public:
     std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
 
     // --- Navigation: which board cells the two grids show ---
-    std::int32_t MapLeft = -56;
-    std::int32_t MapTop = -56;
-    std::int32_t SpaceLeft = 0;
-    std::int32_t SpaceTop = 0;
-    std::int32_t HorShift = 0;
-    std::int32_t VerShift = 0;
+    TViewport Viewport;
+    // True while the program itself sets the bars' ranges or positions; their change handler then waits.
     bool Updating = false;
     // The screen rectangle the pointer is held in while a button is down on the map.
     std::optional<QRect> ClipRect;
@@ -200,11 +198,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void SetUpWindow();
     void CreateControls();
     void CreateMapPanel();
     void CreateScorePanel();
     void CreateStartPanel();
     void SetTabOrder();
+    void ConnectControls();
     void BindGrids();
     void LayoutControls();
     void WMResetGame();
@@ -218,6 +218,7 @@ private:
     // Edge scrolling while a button is held on the map.
     void ScrollAtClipEdges(int column, int row);
 
+    TGridPainter FGridPainter{Viewport};
     TPointerConfinement FConfinement;
     bool FTerminating = false;
     // The close waits for the leave; once it is over the window closes for good.

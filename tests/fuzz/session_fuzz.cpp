@@ -145,8 +145,8 @@ std::optional<qint32> Int(const QByteArrayList &params, qsizetype index)
 void CreatorClicks(int column, int row)
 {
     TWindow &w = *Window;
-    const std::int32_t x = w.SpaceLeft + column;
-    const std::int32_t y = w.SpaceTop + row;
+    const std::int32_t x = w.Viewport.SpaceLeft() + column;
+    const std::int32_t y = w.Viewport.SpaceTop() + row;
     const std::int32_t before = w.Space->GetCell(x, y);
     const bool myTurn = w.FMyTurn;
     w.FMyTurn = false;
@@ -313,8 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else if (segment.startsWith('\x04') && segment.size() >= 4) {
             const int k = qint8(segment[3]);
             const int color = k % 3 == 0 ? int(cvBlue) : k % 3 == 1 ? int(cvRed) : k;
-            PeerSends("TURN " + QByteArray::number(Window->SpaceLeft + uchar(segment[1]) % 20) + ' ' +
-                      QByteArray::number(Window->SpaceTop + uchar(segment[2]) % 20) + ' ' +
+            PeerSends("TURN " + QByteArray::number(Window->Viewport.SpaceLeft() + uchar(segment[1]) % 20) +
+                      ' ' + QByteArray::number(Window->Viewport.SpaceTop() + uchar(segment[2]) % 20) + ' ' +
                       QByteArray::number(color));
         } else if (!segment.isEmpty() && segment[0] >= '\x05' && segment[0] <= '\x08' && terminated) {
             static const char *const words[] = {"TURN ", "NAME ", "CHAT ", "QUIT "};

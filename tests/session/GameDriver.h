@@ -37,10 +37,10 @@ inline void PointAt(TfrmMain &w, int x, int y)
 {
     const bool myTurn = w.FMyTurn;
     w.FMyTurn = false;
-    if (x < w.SpaceLeft || x >= w.SpaceLeft + w.dgSpace->ColCount() || y < w.SpaceTop ||
-        y >= w.SpaceTop + w.dgSpace->RowCount())
+    if (x < w.Viewport.SpaceLeft() || x >= w.Viewport.SpaceLeft() + w.dgSpace->ColCount() ||
+        y < w.Viewport.SpaceTop() || y >= w.Viewport.SpaceTop() + w.dgSpace->RowCount())
         w.CenterOn(x, y);
-    w.dgSpace->SetCol(x - w.SpaceLeft);
-    w.dgSpace->SetRow(y - w.SpaceTop);
+    w.dgSpace->SetCol(x - w.Viewport.SpaceLeft());
+    w.dgSpace->SetRow(y - w.Viewport.SpaceTop());
     w.FMyTurn = myTurn;
 }

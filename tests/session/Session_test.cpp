@@ -57,7 +57,7 @@ bool StartPlaying(TWindow &creator, TWindow &joiner)
 // A left click on the board view's cell that shows board cell (x, y).
 void Play(TWindow &w, int x, int y)
 {
-    const QPoint centre = w.dgSpace->CellRect(x - w.SpaceLeft, y - w.SpaceTop).center();
+    const QPoint centre = w.dgSpace->CellRect(x - w.Viewport.SpaceLeft(), y - w.Viewport.SpaceTop()).center();
     QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, centre);
 }
 

@@ -399,11 +399,11 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     if (value == cvOutside)
         w.sbHor->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)
-        QVERIFY(w.Space->SetCell(w.SpaceLeft, w.SpaceTop, value));
+        QVERIFY(w.Space->SetCell(w.Viewport.SpaceLeft(), w.Viewport.SpaceTop(), value));
     w.SetMyTurn(myTurn);
     QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, w.dgSpace->CellRect(0, 0).center());
     QVERIFY(w.Sent.isEmpty());
-    QCOMPARE(w.Space->GetCell(w.SpaceLeft, w.SpaceTop), value);
+    QCOMPARE(w.Space->GetCell(w.Viewport.SpaceLeft(), w.Viewport.SpaceTop()), value);
     QCOMPARE(w.FMyTurn, myTurn);
 }
 
@@ -415,7 +415,7 @@ void TMainTest::failedSendLeavesBoardAndTurn()
     w.SetMyTurn(true);
     w.FailSend = true;
     QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, w.dgSpace->CellRect(3, 0).center());
-    QCOMPARE(w.Space->GetCell(w.SpaceLeft + 3, w.SpaceTop), int(cvEmpty));
+    QCOMPARE(w.Space->GetCell(w.Viewport.SpaceLeft() + 3, w.Viewport.SpaceTop()), int(cvEmpty));
     QVERIFY(w.FMyTurn);
     QCOMPARE(w.ErrorBoxes.size(), 1);
     QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("Socket Error # 10053."));

@@ -77,9 +77,9 @@ void TNavigationTest::startUpShowsTheOriginInTheMiddle()
     QCOMPARE(w.sbVer->value(), 20);
     QCOMPARE(w.dgMap->Col(), 56);
     QCOMPARE(w.dgMap->Row(), 56);
-    QCOMPARE(w.MapLeft + w.dgMap->Col(), 0);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(w.Viewport.MapLeft() + w.dgMap->Col(), 0);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.Viewport.SpaceTop(), -10);
 }
 
 void TNavigationTest::barsMoveMapAndView_data()
@@ -103,11 +103,11 @@ void TNavigationTest::barsMoveMapAndView()
     QFETCH(int, viewOrigin);
     TfrmMain w;
     (horizontal ? w.sbHor : w.sbVer)->setValue(position);
-    QCOMPARE(horizontal ? w.MapLeft : w.MapTop, mapOrigin);
-    QCOMPARE(horizontal ? w.SpaceLeft : w.SpaceTop, viewOrigin);
+    QCOMPARE(horizontal ? w.Viewport.MapLeft() : w.Viewport.MapTop(), mapOrigin);
+    QCOMPARE(horizontal ? w.Viewport.SpaceLeft() : w.Viewport.SpaceTop(), viewOrigin);
     // The other axis stays.
-    QCOMPARE(horizontal ? w.MapTop : w.MapLeft, -56);
-    QCOMPARE(horizontal ? w.SpaceTop : w.SpaceLeft, -10);
+    QCOMPARE(horizontal ? w.Viewport.MapTop() : w.Viewport.MapLeft(), -56);
+    QCOMPARE(horizontal ? w.Viewport.SpaceTop() : w.Viewport.SpaceLeft(), -10);
 }
 
 void TNavigationTest::mapClickPlacesTheView_data()
@@ -132,9 +132,9 @@ void TNavigationTest::mapClickPlacesTheView()
     QTest::mouseClick(w.dgMap, Qt::LeftButton, {}, CellCentre(*w.dgMap, column, row));
     QCOMPARE(w.dgMap->Col(), column);
     QCOMPARE(w.dgMap->Row(), row);
-    QCOMPARE(w.SpaceLeft, spaceLeft);
-    QCOMPARE(w.SpaceTop, spaceTop);
-    QCOMPARE(w.MapLeft, -56);
+    QCOMPARE(w.Viewport.SpaceLeft(), spaceLeft);
+    QCOMPARE(w.Viewport.SpaceTop(), spaceTop);
+    QCOMPARE(w.Viewport.MapLeft(), -56);
     QVERIFY(!w.ClipRect);
 }
 
@@ -171,14 +171,14 @@ void TNavigationTest::growthKeepsTheViews()
         w.DoTurn(mark.x(), mark.y(), cvRed);
     QCOMPARE(w.sbHor->maximum(), hMax);
     QCOMPARE(w.sbHor->value(), hPos);
-    QCOMPARE(w.HorShift, horShift);
+    QCOMPARE(w.Viewport.HorShift(), horShift);
     QCOMPARE(w.sbVer->maximum(), vMax);
     QCOMPARE(w.sbVer->value(), vPos);
-    QCOMPARE(w.VerShift, verShift);
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.MapTop, -56);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(w.Viewport.VerShift(), verShift);
+    QCOMPARE(w.Viewport.MapLeft(), -56);
+    QCOMPARE(w.Viewport.MapTop(), -56);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.Viewport.SpaceTop(), -10);
     QVERIFY(!w.Updating);
 }
 
@@ -267,10 +267,10 @@ void TNavigationTest::dragScrollsAtTheEdges()
     QCOMPARE(w.dgMap->Col(), 55);
     QCOMPARE(w.dgMap->Row(), 55);
     // The board view follows the cell just selected, on the moved map.
-    QCOMPARE(w.SpaceLeft, w.MapLeft + 55 - 10);
-    QCOMPARE(w.SpaceTop, w.MapTop + 55 - 10);
-    QCOMPARE(w.MapLeft, hEnd - 20 - 56);
-    QCOMPARE(w.MapTop, vEnd - 20 - 56);
+    QCOMPARE(w.Viewport.SpaceLeft(), w.Viewport.MapLeft() + 55 - 10);
+    QCOMPARE(w.Viewport.SpaceTop(), w.Viewport.MapTop() + 55 - 10);
+    QCOMPARE(w.Viewport.MapLeft(), hEnd - 20 - 56);
+    QCOMPARE(w.Viewport.MapTop(), vEnd - 20 - 56);
 
     // Holding still within the same cell scrolls no further.
     DragMapTo(w, 55, 55);
@@ -295,10 +295,10 @@ void TNavigationTest::centerOnClampsTheThumbAndPlacesNoMark()
     w.StartGame();
     w.SetMyTurn(true);
     w.CenterOn(100, -7);
-    QCOMPARE(w.MapLeft, 44);
-    QCOMPARE(w.MapTop, -63);
-    QCOMPARE(w.SpaceLeft, 90);
-    QCOMPARE(w.SpaceTop, -17);
+    QCOMPARE(w.Viewport.MapLeft(), 44);
+    QCOMPARE(w.Viewport.MapTop(), -63);
+    QCOMPARE(w.Viewport.SpaceLeft(), 90);
+    QCOMPARE(w.Viewport.SpaceTop(), -17);
     QCOMPARE(w.dgMap->Col(), 56);
     QCOMPARE(w.dgMap->Row(), 56);
     QCOMPARE(w.sbHor->value(), 40);
@@ -307,8 +307,8 @@ void TNavigationTest::centerOnClampsTheThumbAndPlacesNoMark()
 
     // The board view's current cell moves while centring near the origin: no mark, turn kept.
     w.CenterOn(0, 0);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.Viewport.SpaceTop(), -10);
     for (int x = -10; x < 10; ++x)
         for (int y = -10; y < 10; ++y)
             QCOMPARE(w.Space->GetCell(x, y), int(cvEmpty));
@@ -321,17 +321,17 @@ void TNavigationTest::movingABarAfterAClampedCentringJumps()
     w.CenterOn(100, -7);
     w.sbVer->setValue(14);
     // Both origins follow both thumbs, so the map jumps across to where the clamped one says.
-    QCOMPARE(w.MapLeft, 40 - 20 - 56);
-    QCOMPARE(w.MapTop, 14 - 20 - 56);
-    QCOMPARE(w.SpaceLeft, w.MapLeft + 56 - 10);
+    QCOMPARE(w.Viewport.MapLeft(), 40 - 20 - 56);
+    QCOMPARE(w.Viewport.MapTop(), 14 - 20 - 56);
+    QCOMPARE(w.Viewport.SpaceLeft(), w.Viewport.MapLeft() + 56 - 10);
 }
 
 void TNavigationTest::centerOnFarOutStaysInRange()
 {
     TfrmMain w;
     w.CenterOn(INT_MIN, INT_MAX);
-    QCOMPARE(w.MapLeft, -(1 << 30) - 56);
-    QCOMPARE(w.MapTop, (1 << 30) - 56);
+    QCOMPARE(w.Viewport.MapLeft(), -(1 << 30) - 56);
+    QCOMPARE(w.Viewport.MapTop(), (1 << 30) - 56);
     QCOMPARE(w.sbHor->value(), 0);
     QCOMPARE(w.sbVer->value(), 40);
     QVERIFY(!w.grab().isNull());
@@ -343,21 +343,21 @@ void TNavigationTest::showLastTurnCentresOnThePeersMove()
     w.StartGame();
     w.sbHor->setValue(0);
     QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.SpaceLeft, -10);
+    QCOMPARE(w.Viewport.MapLeft(), -56);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
 
     w.Session->LastTurnX = 7;
     w.Session->LastTurnY = -3;
     QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.SpaceLeft, -3);
-    QCOMPARE(w.SpaceTop, -13);
+    QCOMPARE(w.Viewport.SpaceLeft(), -3);
+    QCOMPARE(w.Viewport.SpaceTop(), -13);
 
     // A reset does not forget the last move.
     w.ResetGame();
     w.StartGame();
     w.CenterOn(0, 0);
     QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.SpaceLeft, -3);
+    QCOMPARE(w.Viewport.SpaceLeft(), -3);
 }
 
 void TNavigationTest::resetKeepsAnOriginThatIsOnTheMap()
@@ -365,13 +365,13 @@ void TNavigationTest::resetKeepsAnOriginThatIsOnTheMap()
     TfrmMain w;
     w.DoTurn(19, 0, cvRed);
     w.sbHor->setValue(0);
-    QCOMPARE(w.MapLeft, -76);
+    QCOMPARE(w.Viewport.MapLeft(), -76);
     w.ResetGame();
-    QCOMPARE(w.MapLeft, -76);
-    QCOMPARE(w.HorShift, 10);
+    QCOMPARE(w.Viewport.MapLeft(), -76);
+    QCOMPARE(w.Viewport.HorShift(), 10);
     QCOMPARE(w.dgMap->Col(), 76);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.Viewport.SpaceTop(), -10);
     QCOMPARE(w.sbHor->maximum(), 40);
 }
 
@@ -383,14 +383,14 @@ void TNavigationTest::resetBringsBackAnOriginOffTheMap()
     // Centring leaves the map's current cell at 56, the very cell the reset selects afterwards.
     w.CenterOn(500, -500);
     w.ResetGame();
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.MapTop, -56);
-    QCOMPARE(w.HorShift, 0);
-    QCOMPARE(w.VerShift, 0);
+    QCOMPARE(w.Viewport.MapLeft(), -56);
+    QCOMPARE(w.Viewport.MapTop(), -56);
+    QCOMPARE(w.Viewport.HorShift(), 0);
+    QCOMPARE(w.Viewport.VerShift(), 0);
     QCOMPARE(w.dgMap->Col(), 56);
     QCOMPARE(w.dgMap->Row(), 56);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(w.Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.Viewport.SpaceTop(), -10);
     QCOMPARE(w.sbHor->value(), 20);
     QCOMPARE(w.sbVer->value(), 20);
     QVERIFY(w.pBegin->isVisibleTo(&w));
