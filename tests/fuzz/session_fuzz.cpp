@@ -150,7 +150,7 @@ void CreatorClicks(int column, int row)
 void PeerSends(const QByteArray &bytes)
 {
     TTestWindow &w = *Window;
-    TGameSession &session = *Probe(w).Session;
+    TGameSession &session = Probe(w).Session;
     QByteArray line = bytes;
     if (line.endsWith('\r'))
         line.chop(1);
