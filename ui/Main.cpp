@@ -1,3 +1,5 @@
+// The main window itself: its construction and wiring, the window's events, closing, the failure filter,
+// and navigation over the board with the map, the bars and centring.
 #include "Main.h"
 
 #include "DrawGrid.h"
