@@ -1,7 +1,8 @@
 // Full repaints of the overview map (12,769 cells) and the board view (400 cells) on a board with a few
 // hundred marks, each painted into an image as the window system would ask for it.
 #include "DrawGrid.h"
-#include "Main.h"
+#include "FindControl.h"
+#include "MainProbe.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,8 +18,8 @@ void FillBoard(TfrmMain &w)
     for (int i = 0; i < 400; ++i) {
         const int x = std::rand() % 38 - 19;
         const int y = std::rand() % 38 - 19;
-        if (w.Space->GetCell(x, y) == cvEmpty)
-            w.DoTurn(x, y, i % 2 == 0 ? cvRed : cvBlue);
+        if (Probe(w).Space->GetCell(x, y) == cvEmpty)
+            Probe(w).DoTurn(x, y, i % 2 == 0 ? cvRed : cvBlue);
     }
 }
 
@@ -37,12 +38,12 @@ void PaintGrid(benchmark::State &state, TDrawGrid *(*grid)(TfrmMain &))
 
 void BM_PaintMap(benchmark::State &state)
 {
-    PaintGrid(state, [](TfrmMain &w) { return w.dgMap; });
+    PaintGrid(state, [](TfrmMain &w) { return Find<TDrawGrid>(w, "dgMap"); });
 }
 
 void BM_PaintBoardView(benchmark::State &state)
 {
-    PaintGrid(state, [](TfrmMain &w) { return w.dgSpace; });
+    PaintGrid(state, [](TfrmMain &w) { return Find<TDrawGrid>(w, "dgSpace"); });
 }
 } // namespace
 

@@ -3,9 +3,11 @@
 
 #include "Application.h"
 #include "DrawGrid.h"
+#include "FindControl.h"
 #include "GameDriver.h"
-#include "Main.h"
-#include "RadioGroup.h"
+#include "MainProbe.h"
+#include "Spin.h"
+#include "TestWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,41 +31,14 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-// A main window whose error and message boxes are counted instead of shown.
-class TWindow : public TfrmMain
+// Every box the window showed, error or message.
+int Boxes(const TTestWindow &w)
 {
-public:
-    int Boxes = 0;
-    // When the board last took a move, the peer's or the player's.
-    Clock::time_point LastTurnDone;
-
-    explicit TWindow(bool shown = true)
-    {
-        ShowErrorBox = [this](const QString &, const QString &) { ++Boxes; };
-        ShowMessage = [this](const QString &) { ++Boxes; };
-        if (shown)
-            show();
-    }
-    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override
-    {
-        TfrmMain::DoTurn(x, y, color);
-        LastTurnDone = Clock::now();
-    }
-    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
-};
-
-// Runs the event loop until condition holds or the time is up; false on timeout.
-template <typename Condition>
-bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return int(w.ErrorBoxes.size() + w.Messages.size());
 }
+
+// A move or a connection that takes longer than this has failed.
+constexpr std::chrono::seconds WaitLimit(10);
 
 // Resident and peak resident memory of this process, in MB.
 double StatusMegabytes(const char *key)
@@ -105,11 +80,11 @@ std::pair<int, int> MoveCell(int move)
 void BM_MoveLatency(benchmark::State &state)
 {
     const bool shown = state.range(0) != 0;
-    TWindow creator(shown);
-    TWindow joiner(shown);
+    TTestWindow creator(shown ? twShown : twHidden);
+    TTestWindow joiner(shown ? twShown : twHidden);
     CreateGame(creator, QStringLiteral("Red"));
-    JoinGame(joiner, QStringLiteral("Blue"), creator.Session->ServerPort());
-    if (!Spin([&] { return creator.Playing() && joiner.Playing(); })) {
+    JoinGame(joiner, QStringLiteral("Blue"), Probe(creator).Session.ServerPort());
+    if (!Spin([&] { return creator.Playing() && joiner.Playing(); }, WaitLimit)) {
         state.SkipWithError("the windows did not connect");
         return;
     }
@@ -117,15 +92,16 @@ void BM_MoveLatency(benchmark::State &state)
     latencies.reserve(std::size_t(state.max_iterations));
     int move = 0;
     for (auto _ : state) {
-        TWindow &mover = move % 2 == 0 ? creator : joiner;
-        TWindow &peer = move % 2 == 0 ? joiner : creator;
+        TTestWindow &mover = move % 2 == 0 ? creator : joiner;
+        TTestWindow &peer = move % 2 == 0 ? joiner : creator;
         const auto [x, y] = MoveCell(move);
         PointAt(mover, x, y);
         const auto start = Clock::now();
-        mover.dgSpaceClick();
-        const bool arrived = Spin([&, x = x, y = y] { return peer.Space->GetCell(x, y) != cvEmpty; });
+        Probe(mover).dgSpaceClick();
+        const bool arrived =
+            Spin([&, x = x, y = y] { return Probe(peer).Space->GetCell(x, y) != cvEmpty; }, WaitLimit);
         const std::chrono::duration<double> elapsed = peer.LastTurnDone - start;
-        if (!arrived || !peer.FMyTurn) {
+        if (!arrived || !Probe(peer).FMyTurn) {
             state.SkipWithError("a move did not arrive");
             return;
         }
@@ -136,9 +112,9 @@ void BM_MoveLatency(benchmark::State &state)
     state.counters["p50_ms"] = Percentile(latencies, 0.50);
     state.counters["p99_ms"] = Percentile(latencies, 0.99);
     state.counters["max_ms"] = Percentile(latencies, 1.0);
-    state.counters["red_score"] = creator.lRedScore->text().toInt();
-    state.counters["blue_score"] = creator.lBlueScore->text().toInt();
-    state.counters["boxes"] = creator.Boxes + joiner.Boxes;
+    state.counters["red_score"] = Find<QLabel>(creator, "lRedScore")->text().toInt();
+    state.counters["blue_score"] = Find<QLabel>(creator, "lBlueScore")->text().toInt();
+    state.counters["boxes"] = Boxes(creator) + Boxes(joiner);
 }
 
 // A raw peer joined to a creator floods it with chat lines of 1,000 bytes and TURN lines it must refuse,
@@ -154,10 +130,10 @@ void BM_HostilePeer(benchmark::State &state)
     const QByteArray turnLines[] = {"TURN 1 1 4\r\n", "TURN 1 1 8\r\n"};
 
     for (auto _ : state) {
-        TWindow creator;
+        TTestWindow creator;
         CreateGame(creator, QStringLiteral("Red"));
         QTcpSocket peer;
-        peer.connectToHost(QHostAddress::LocalHost, creator.Session->ServerPort());
+        peer.connectToHost(QHostAddress::LocalHost, Probe(creator).Session.ServerPort());
         QByteArray pending;
         qint64 okAnswers = 0;
         qint64 refusals = 0;
@@ -177,7 +153,8 @@ void BM_HostilePeer(benchmark::State &state)
             pending.remove(0, start);
         };
         QObject::connect(&peer, &QTcpSocket::readyRead, readAnswers);
-        if (!Spin([&] { return creator.Playing() && otherAnswers >= 2; })) { // its NAME and "200 helo"
+        if (!Spin([&] { return creator.Playing() && otherAnswers >= 2; },
+                  WaitLimit)) { // its NAME and "200 helo"
             state.SkipWithError("the peer did not connect");
             return;
         }
@@ -223,10 +200,10 @@ void BM_HostilePeer(benchmark::State &state)
 
         // The flood is over: the window still plays.
         PointAt(creator, 0, 0);
-        creator.dgSpaceClick();
+        Probe(creator).dgSpaceClick();
         peer.write("TURN 1 1 8\r\n");
-        const bool moved = Spin([&] { return okAnswers == ChatLines + 1; });
-        if (!moved || creator.Space->GetCell(1, 1) != cvBlue || !creator.FMyTurn) {
+        const bool moved = Spin([&] { return okAnswers == ChatLines + 1; }, WaitLimit);
+        if (!moved || Probe(creator).Space->GetCell(1, 1) != cvBlue || !Probe(creator).FMyTurn) {
             state.SkipWithError("the window did not take a move after the flood");
             return;
         }
@@ -237,12 +214,12 @@ void BM_HostilePeer(benchmark::State &state)
         state.counters["chat_205"] = double(okAnswers - 1);
         state.counters["turn_500"] = double(refusals);
         state.counters["other_answers"] = double(otherAnswers);
-        state.counters["chat_log_lines"] = creator.mChat->document()->blockCount();
+        state.counters["chat_log_lines"] = Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount();
         state.counters["rss_peak_sampled_MB"] = peakRss;
         state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
         state.counters["hwm_MB"] = StatusMegabytes("VmHWM:");
         state.counters["longest_stall_ms"] = longestStallMs;
-        state.counters["boxes"] = creator.Boxes;
+        state.counters["boxes"] = Boxes(creator);
         if (StatusMegabytes("VmHWM:") > 200)
             state.SkipWithError("the process went past 200 MB");
         if (otherAnswers != 1) // the creator's own move

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "GameSession.h"
+#include "GridPainter.h"
 #include "PointerConfinement.h"
 #include "SessionHost.h"
 #include "SettingsFile.h"
 #include "Space.h"
+#include "Viewport.h"
 #include "WindowStateStore.h"
 
 #include <QByteArray>
@@ -57,28 +59,51 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr, const QString &settingsPath = QString());
     ~TfrmMain() override;
 
-    // --- Game state (per window, so that two windows can play each other in one process) ---
-    std::unique_ptr<TSpace> Space;
-    bool FMyTurn = false;
-    // The game with the peer: role, names, colour, the peer's last move and its connection.
-    std::unique_ptr<TGameSession> Session;
-    // Where a game is created or joined; tests use free ports and short limits.
-    quint16 GamePortNumber = GamePort;
-    std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
+    // The About box the help button opens; made by the program's entry, which keeps it to the end.
+    void SetAboutBox(TfmAbout *about);
+    // The application's filter for failures that no handler caught: an orderly close of the peer resets the
+    // game, everything else goes to the error box.
+    void aeMainException(const std::exception &error);
 
-    // --- Navigation: which board cells the two grids show ---
-    std::int32_t MapLeft = -56;
-    std::int32_t MapTop = -56;
-    std::int32_t SpaceLeft = 0;
-    std::int32_t SpaceTop = 0;
-    std::int32_t HorShift = 0;
-    std::int32_t VerShift = 0;
-    bool Updating = false;
-    // The screen rectangle the pointer is held in while a button is down on the map.
-    std::optional<QRect> ClipRect;
-    const TPointerConfinement &Confinement() const { return FConfinement; }
+protected:
+    // What a window standing in for the player's (a test's, a benchmark's) replaces or watches.
+    //
+    // Applies a move, the player's or the peer's, to the board and repaints.
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
+    // Writes one line to the peer; errors reach the caller.
+    virtual void SendLine(const QByteArray &line);
+    // Tells the peer this player leaves; done runs once the leave is over (the joiner waits for the creator
+    // to close). Failures of the creator's send reach the caller.
+    virtual void LeaveGame(std::function<void()> done);
+    // Lets the network side ask for a reset; handled later on the window's thread.
+    void PostResetGame() override;
+    // Shows the error box; replaced so that nothing blocks.
+    std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
+    // Shows a plain message box with one OK button; replaced so that nothing blocks.
+    std::function<void(const QString &text)> ShowMessage;
 
-    // --- Window states ---
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The tests' one way to the state below that is not a control.
+    friend class TfrmMainProbe;
+
+    // --- Construction and layout (MainLayout.cpp) ---
+    void SetUpWindow();
+    void CreateControls();
+    void CreateMapPanel();
+    void CreateScorePanel();
+    void CreateStartPanel();
+    void SetTabOrder();
+    void LayoutControls();
+    void ConnectControls();
+    void BindGrids();
+
+    // --- Window states and the game (GameFlow.cpp) ---
     void ResetGame();
     void SetGameEnabled(bool value);
     void SetWaiting(bool value);
@@ -86,25 +111,22 @@ public:
     void SetMyTurn(bool value) override;
     void SpaceWin(TSpace &sender, std::int32_t color);
     static QString IncStr(const QString &text);
-
-    // --- Moves and the peer (the session fills in SendLine and LeaveGame) ---
-    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
-    // Writes one line to the peer; errors reach the caller.
-    virtual void SendLine(const QByteArray &line);
-    // Tells the peer this player leaves; done runs once the leave is over (the joiner waits for the creator
-    // to close). Failures of the creator's send reach the caller.
-    virtual void LeaveGame(std::function<void()> done);
+    void rgGameOptionsClick();
+    void bExitClick();
+    void bNewGameClick();
+    void bOkClick();
+    void JoinFailed();
     // Turns the creator's listening off and forgets the peer's connection.
     void StopListening();
-    // Lets the network side ask for a reset; handled later on the window's thread.
-    void PostResetGame() override;
+    void dgSpaceClick();
+    void ibShowLastTurnClick();
+    void eChatKeyDown(int key);
 
     // --- What the session asks of the window ---
     bool MyTurn() const override { return FMyTurn; }
     std::int32_t CellAt(std::int32_t x, std::int32_t y) const override { return Space->GetCell(x, y); }
     void ShowOpponentName(const QByteArray &name) override;
     void AddChatLine(const QByteArray &line) override;
-    void eChatKeyDown(int key);
 
     // --- Navigation ---
     void sbChange();
@@ -115,36 +137,61 @@ public:
     void dgMapMouseDown();
     void FormDeactivate();
     void CenterOn(std::int32_t x, std::int32_t y);
-    void ibShowLastTurnClick();
+    // The map area of the frame around map cell (column, row), clipped to the map.
+    QRect MapFrameRect(int column, int row) const;
+    // Edge scrolling while a button is held on the map.
+    void ScrollAtClipEdges(int column, int row);
 
     // --- Grid handlers ---
     void dgSpaceDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state);
     void dgMapDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state);
-    void dgSpaceClick();
     void dgSpaceMouseUp();
     void dgMapMouseUp();
 
-    // --- Buttons and the application ---
-    void rgGameOptionsClick();
-    void bExitClick();
-    void bNewGameClick();
-    void bOkClick();
-    void aeMainException(const std::exception &error);
+    // --- Closing and failures ---
+    void WMResetGame();
+    void FormCloseQuery(QCloseEvent *event);
+    // The window has agreed to close; resets asked for from now on are dropped.
+    bool Terminating() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Runs an event handler and hands its failure to aeMainException right here, so that it never
     // unwinds through the toolkit's own event delivery (which does not clean up after exceptions).
     // The application object still catches whatever a handler without this guard lets through.
     template <typename Handler> void Guarded(Handler &&handler);
-
-    // Shows the error box; tests replace it so that nothing blocks.
-    std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
-    // Shows a plain message box with one OK button; tests replace it so that nothing blocks.
-    std::function<void(const QString &text)> ShowMessage;
-    // The pointer's screen position; tests replace it.
-    std::function<QPoint()> CursorPos;
     // The text of the error box for a failure's message.
     static QString ErrorBoxText(const QString &message);
 
-    // --- Controls, named as everywhere in the program ---
+    // --- Settings file and help (MainSettings.cpp) ---
+    TfmAbout *AboutBox() const;
+    void JvCaptionButton_HelpClick();
+    void a_HelpContentsExecute();
+    void CreateHelpControls();
+    void LoadSettingsAtCreate();
+    void RestoreSettingsAtShow();
+    void SaveSettingsAtClose();
+    void SaveSettingsAtDestroy();
+
+    // --- Game state (per window, so that two windows can play each other in one process) ---
+    std::unique_ptr<TSpace> Space;
+    bool FMyTurn = false;
+    // The game with the peer: role, names, colour, the peer's last move and its connection.
+    std::unique_ptr<TGameSession> Session;
+    // Where a game is created or joined; tests use free ports and short limits.
+    quint16 GamePortNumber = GamePort;
+    std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
+
+    // --- Navigation: which board cells the two grids show ---
+    TViewport Viewport;
+    // True while the program itself sets the bars' ranges or positions; their change handler then waits.
+    bool Updating = false;
+    // The screen rectangle the pointer is held in while a button is down on the map.
+    std::optional<QRect> ClipRect;
+    // The pointer's screen position; tests replace it.
+    std::function<QPoint()> CursorPos;
+    TGridPainter FGridPainter{Viewport};
+    TPointerConfinement FConfinement;
+
+    // --- Controls, named as everywhere in the program (and by their object names) ---
     QFrame *pSpace;
     TDrawGrid *dgSpace;
     QFrame *pMap;
@@ -181,44 +228,7 @@ public:
     std::unique_ptr<TWindowStateStore> fsMain;
     TCaptionHelpButton *JvCaptionButton_Help = nullptr;
     QAction *a_HelpContents = nullptr;
-    // The About box the help button opens; made by the program's entry, which keeps it to the end.
-    void SetAboutBox(TfmAbout *about);
-    TfmAbout *AboutBox() const;
-    void JvCaptionButton_HelpClick();
-    void a_HelpContentsExecute();
-    void CreateHelpControls();
-    void LoadSettingsAtCreate();
-    void RestoreSettingsAtShow();
-    void SaveSettingsAtClose();
-    void SaveSettingsAtDestroy();
 
-protected:
-    bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void CreateControls();
-    void CreateMapPanel();
-    void CreateScorePanel();
-    void CreateStartPanel();
-    void SetTabOrder();
-    void BindGrids();
-    void LayoutControls();
-    void WMResetGame();
-    void FormCloseQuery(QCloseEvent *event);
-    // The window has agreed to close; resets asked for from now on are dropped.
-    bool Terminating() const;
-    void JoinFailed();
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // The map area of the frame around map cell (column, row), clipped to the map.
-    QRect MapFrameRect(int column, int row) const;
-    // Edge scrolling while a button is held on the map.
-    void ScrollAtClipEdges(int column, int row);
-
-    TPointerConfinement FConfinement;
     bool FTerminating = false;
     // The close waits for the leave; once it is over the window closes for good.
     bool FLeftGame = false;

@@ -14,6 +14,7 @@ void TfrmMain::CreateHelpControls()
 {
     // Always enabled: the About box can be opened in every state of the window.
     JvCaptionButton_Help = new TCaptionHelpButton(this);
+    JvCaptionButton_Help->setObjectName(QStringLiteral("JvCaptionButton_Help"));
     JvCaptionButton_Help->setGeometry(TCaptionHelpButton::DesignGeometry);
     JvCaptionButton_Help->stackUnder(pBegin);
     connect(JvCaptionButton_Help, &TCaptionHelpButton::clicked, this,

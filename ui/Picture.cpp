@@ -47,9 +47,3 @@ void TPicture::Draw(QPainter &painter, const QRect &target) const
         return;
     painter.drawImage(target, FMasked.isNull() ? FGraphic : FMasked);
 }
-
-void TPicture::ReportProgress(TProgressStage stage, int percentDone, bool redrawNow, const QRect &rect,
-                              const QString &message)
-{
-    emit progress(this, stage, percentDone, redrawNow, rect, message);
-}

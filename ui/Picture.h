@@ -39,12 +39,9 @@ public:
     // Draws the graphic scaled into target, without smoothing; an empty holder draws nothing.
     void Draw(QPainter &painter, const QRect &target) const;
 
-    // A loader that decodes into this holder reports through here.
-    void ReportProgress(TProgressStage stage, int percentDone, bool redrawNow, const QRect &rect,
-                        const QString &message);
-
 signals:
     void changed();
+    // A loader that decodes into this holder reports its progress here.
     void progress(TPicture *sender, TProgressStage stage, int percentDone, bool redrawNow, const QRect &rect,
                   const QString &message);
 

@@ -16,10 +16,12 @@
 #include "Application.h"
 #include "CommandTable.h"
 #include "DrawGrid.h"
+#include "FindControl.h"
 #include "LineConnection.h"
-#include "Main.h"
+#include "MainProbe.h"
 #include "ProtocolError.h"
-#include "RadioGroup.h"
+#include "Spin.h"
+#include "TestWindow.h"
 #include "WindowText.h"
 
 #include <QLabel>
@@ -57,37 +59,14 @@ struct TConnectionFeeder : LineConnection {
     }
 };
 
-class TWindow : public TfrmMain
-{
-public:
-    TWindow()
-    {
-        ShowErrorBox = [](const QString &, const QString &text) {
-            std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-            std::abort();
-        };
-        ShowMessage = [](const QString &) { std::abort(); };
-    }
-    bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
-    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
-};
-
-TWindow *Window = nullptr;
+TTestWindow *Window = nullptr;
 QTcpSocket *Peer = nullptr;
 // Which of the creator's commands a line is; the table's own matching, with handlers that do nothing.
 CommandTable *Commands = nullptr;
 bool ExpectMyTurn = false;
 
-template <typename Condition> bool Spin(Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+// Every wait of the harness: long enough for a loaded machine, short enough to report a hang.
+constexpr std::chrono::seconds SpinLimit(10);
 
 void DropPeer()
 {
@@ -102,32 +81,34 @@ void DropPeer()
 void StartGame()
 {
     if (Window->Playing())
-        Window->bNewGameClick();
+        Probe(*Window).bNewGameClick();
     DropPeer();
-    Check(Spin([] { return Window->AtStart(); }), "the window does not return to its start panel");
+    Check(Spin([] { return Window->AtStart(); }, SpinLimit), "the window does not return to its start panel");
     // The log is the only thing that grows from game to game; emptying it lets every input free what the one
     // before it made, which keeps libFuzzer's leak check from suspecting each input.
-    Window->mChat->clear();
+    Find<QPlainTextEdit>(*Window, "mChat")->clear();
     // What a session keeps from game to game is set back too, so that an input replays alone as it ran.
-    Window->Session->OpponentName.clear();
-    Window->Session->LastTurnX = 0;
-    Window->Session->LastTurnY = 0;
+    Probe(*Window).Session.OpponentName.clear();
+    Probe(*Window).Session.LastTurnX = 0;
+    Probe(*Window).Session.LastTurnY = 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Window->bOkClick();
+    Probe(*Window).bOkClick();
     Peer = new QTcpSocket;
     QObject::connect(Peer, &QTcpSocket::readyRead, Peer, [] { Peer->readAll(); });
-    Peer->connectToHost(QHostAddress::LocalHost, Window->Session->ServerPort());
-    Check(Spin([] { return Window->Playing() && Window->Session->PeerContext; }), "the peer is not served");
+    Peer->connectToHost(QHostAddress::LocalHost, Probe(*Window).Session.ServerPort());
+    Check(Spin([] { return Window->Playing() && Probe(*Window).Session.PeerContext; }, SpinLimit),
+          "the peer is not served");
     ExpectMyTurn = true;
-    Check(Window->FMyTurn, "the creator does not hold the first move");
+    Check(Probe(*Window).FMyTurn, "the creator does not hold the first move");
 }
 
 // The game ended (the peer quit, dropped or overflowed): the window must be back at start.
 void ExpectReset()
 {
-    Check(Spin([] { return Window->AtStart(); }), "the window is not reset after the connection ended");
-    Check(!Window->FMyTurn, "the turn survives a reset");
-    Check(!Window->Session->PeerContext, "the ended connection is still the peer");
+    Check(Spin([] { return Window->AtStart(); }, SpinLimit),
+          "the window is not reset after the connection ended");
+    Check(!Probe(*Window).FMyTurn, "the turn survives a reset");
+    Check(!Probe(*Window).Session.PeerContext, "the ended connection is still the peer");
     StartGame();
 }
 
@@ -144,31 +125,32 @@ std::optional<qint32> Int(const QByteArrayList &params, qsizetype index)
 
 void CreatorClicks(int column, int row)
 {
-    TWindow &w = *Window;
-    const std::int32_t x = w.SpaceLeft + column;
-    const std::int32_t y = w.SpaceTop + row;
-    const std::int32_t before = w.Space->GetCell(x, y);
-    const bool myTurn = w.FMyTurn;
-    w.FMyTurn = false;
-    w.dgSpace->SetCol(column);
-    w.dgSpace->SetRow(row);
-    w.FMyTurn = myTurn;
-    w.dgSpaceClick();
+    TTestWindow &w = *Window;
+    const std::int32_t x = Probe(w).Viewport.SpaceLeft() + column;
+    const std::int32_t y = Probe(w).Viewport.SpaceTop() + row;
+    const std::int32_t before = Probe(w).Space->GetCell(x, y);
+    const bool myTurn = Probe(w).FMyTurn;
+    Probe(w).FMyTurn = false;
+    Find<TDrawGrid>(w, "dgSpace")->SetCol(column);
+    Find<TDrawGrid>(w, "dgSpace")->SetRow(row);
+    Probe(w).FMyTurn = myTurn;
+    Probe(w).dgSpaceClick();
     if (myTurn && before == cvEmpty) {
-        const std::int32_t after = w.Space->GetCell(x, y);
+        const std::int32_t after = Probe(w).Space->GetCell(x, y);
         Check(after == cvRed || after == cvRedScored, "the creator's click placed no red mark");
         ExpectMyTurn = false;
     } else {
-        Check(w.Space->GetCell(x, y) == before, "a click out of turn or on a taken cell changed the board");
+        Check(Probe(w).Space->GetCell(x, y) == before,
+              "a click out of turn or on a taken cell changed the board");
     }
-    Check(w.FMyTurn == ExpectMyTurn, "the turn after the creator's click");
+    Check(Probe(w).FMyTurn == ExpectMyTurn, "the turn after the creator's click");
 }
 
 // One line from the peer, checked against what the creator must do with it.
 void PeerSends(const QByteArray &bytes)
 {
-    TWindow &w = *Window;
-    TGameSession &session = *w.Session;
+    TTestWindow &w = *Window;
+    TGameSession &session = Probe(w).Session;
     QByteArray line = bytes;
     if (line.endsWith('\r'))
         line.chop(1);
@@ -184,9 +166,9 @@ void PeerSends(const QByteArray &bytes)
     // The handler reads its parameters in order and stops at the first that fails.
     const auto y = x ? Int(params, 1) : std::nullopt;
     const auto color = y ? Int(params, 2) : std::nullopt;
-    const std::int32_t cellBefore = x && y ? w.Space->GetCell(*x, *y) : cvOutside;
+    const std::int32_t cellBefore = x && y ? Probe(w).Space->GetCell(*x, *y) : cvOutside;
     const bool moveTaken =
-        word == "TURN" && x && y && color && !w.FMyTurn && *color == cvBlue && cellBefore == cvEmpty;
+        word == "TURN" && x && y && color && !Probe(w).FMyTurn && *color == cvBlue && cellBefore == cvEmpty;
 
     TConnectionFeeder::Feed(*session.PeerContext, bytes + '\n');
 
@@ -197,7 +179,7 @@ void PeerSends(const QByteArray &bytes)
     }
     Check(session.PeerContext && session.PeerContext->isOpen(), "an ordinary line closed the connection");
     if (moveTaken) {
-        const std::int32_t after = w.Space->GetCell(*x, *y);
+        const std::int32_t after = Probe(w).Space->GetCell(*x, *y);
         Check(after == cvBlue || after == cvBlueScored, "an accepted move left no blue mark");
         Check(session.LastTurnX == *x && session.LastTurnY == *y, "an accepted move is not the last move");
         ExpectMyTurn = true;
@@ -207,20 +189,21 @@ void PeerSends(const QByteArray &bytes)
         Check(session.LastTurnX == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
         Check(session.LastTurnY == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
         if (x && y)
-            Check(w.Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
+            Check(Probe(w).Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
     } else {
         Check(session.LastTurnX == lastX && session.LastTurnY == lastY,
               "a line other than TURN moved LastTurn");
     }
     if (word == "NAME" && !params.isEmpty()) {
         Check(session.OpponentName == params[0], "OpponentName is not the first word of NAME");
-        Check(w.lBlueName->text() == toWindowText(params[0]), "the blue label does not show the peer's name");
+        Check(Find<QLabel>(w, "lBlueName")->text() == toWindowText(params[0]),
+              "the blue label does not show the peer's name");
     } else {
         Check(session.OpponentName == opponent, "a line other than NAME changed OpponentName");
     }
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
-        const QString shown = w.mChat->document()->lastBlock().text();
+        const QString shown = Find<QPlainTextEdit>(w, "mChat")->document()->lastBlock().text();
         const QString expected =
             toWindowText(opponent + "> " + line.mid(5)).replace(QLatin1Char('\r'), QLatin1Char(' '));
         if (shown != expected) {
@@ -229,7 +212,7 @@ void PeerSends(const QByteArray &bytes)
             Check(false, "the chat log's last line is not the peer's line");
         }
     }
-    Check(w.FMyTurn == ExpectMyTurn, "the turn after a peer's line");
+    Check(Probe(w).FMyTurn == ExpectMyTurn, "the turn after a peer's line");
 }
 
 // The stored board is one rectangle: find its edges along the axes and compare with width and height.
@@ -285,9 +268,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Lives until the process ends; libFuzzer leaves through exit().
     new TApplication(*argc, *argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    Window = new TWindow;
-    Window->ePlayerName->setText(QStringLiteral("Red"));
-    Window->GamePortNumber = 0;
+    Window = new TTestWindow(twHidden);
+    Window->OnBox = [](const QString &text) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        std::abort();
+    };
+    Find<QLineEdit>(*Window, "ePlayerName")->setText(QStringLiteral("Red"));
+    Probe(*Window).GamePortNumber = 0;
     Commands = new CommandTable(CommandTable::creatorTable(CommandHandlers{}));
     Commands->appendHelp();
     return 0;
@@ -313,8 +300,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else if (segment.startsWith('\x04') && segment.size() >= 4) {
             const int k = qint8(segment[3]);
             const int color = k % 3 == 0 ? int(cvBlue) : k % 3 == 1 ? int(cvRed) : k;
-            PeerSends("TURN " + QByteArray::number(Window->SpaceLeft + uchar(segment[1]) % 20) + ' ' +
-                      QByteArray::number(Window->SpaceTop + uchar(segment[2]) % 20) + ' ' +
+            PeerSends("TURN " +
+                      QByteArray::number(Probe(*Window).Viewport.SpaceLeft() + uchar(segment[1]) % 20) + ' ' +
+                      QByteArray::number(Probe(*Window).Viewport.SpaceTop() + uchar(segment[2]) % 20) + ' ' +
                       QByteArray::number(color));
         } else if (!segment.isEmpty() && segment[0] >= '\x05' && segment[0] <= '\x08' && terminated) {
             static const char *const words[] = {"TURN ", "NAME ", "CHAT ", "QUIT "};
@@ -325,16 +313,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             PeerSends(segment);
         } else {
             // An unfinished line waits in the framer and changes nothing.
-            const qint32 lastX = Window->Session->LastTurnX;
-            TConnectionFeeder::Feed(*Window->Session->PeerContext, segment);
-            Check(Window->Session->LastTurnX == lastX && Window->FMyTurn == ExpectMyTurn,
+            const qint32 lastX = Probe(*Window).Session.LastTurnX;
+            TConnectionFeeder::Feed(*Probe(*Window).Session.PeerContext, segment);
+            Check(Probe(*Window).Session.LastTurnX == lastX && Probe(*Window).FMyTurn == ExpectMyTurn,
                   "an unfinished line was carried out");
         }
     }
     QCoreApplication::processEvents();
     Check(Window->Playing() != Window->AtStart(), "the window is neither playing nor at its start panel");
-    Check(Window->FMyTurn == ExpectMyTurn, "the turn at the end of the input");
-    Check(Window->mChat->document()->blockCount() <= 10000, "the chat log grew past its limit");
-    CheckBoard(*Window->Space);
+    Check(Probe(*Window).FMyTurn == ExpectMyTurn, "the turn at the end of the input");
+    Check(Find<QPlainTextEdit>(*Window, "mChat")->document()->blockCount() <= 10000,
+          "the chat log grew past its limit");
+    CheckBoard(*Probe(*Window).Space);
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "Application.h"
-#include "GameDriver.h"
-#include "Main.h"
-#include "RadioGroup.h"
-#include "RawPeer.h"
-#include "WindowText.h"
-
 #include "DrawGrid.h"
+#include "FindControl.h"
+#include "GameDriver.h"
+#include "MainProbe.h"
+#include "RawPeer.h"
+#include "TestWindow.h"
+#include "WindowText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,48 +17,26 @@
 namespace
 {
 
-// A main window whose boxes are recorded instead of shown, and whose posted resets are counted.
-class TWindow : public TfrmMain
-{
-public:
-    QStringList Errors;
-    QStringList Messages;
-    int ResetsPosted = 0;
-
-    TWindow()
-    {
-        ShowErrorBox = [this](const QString &, const QString &text) { Errors << text; };
-        ShowMessage = [this](const QString &text) { Messages << text; };
-        show();
-    }
-    void PostResetGame() override
-    {
-        ++ResetsPosted;
-        TfrmMain::PostResetGame();
-    }
-    bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
-    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
-    QString LastChatLine() const { return mChat->toPlainText().section(QLatin1Char('\n'), -1); }
-};
-
 QByteArray Cp1251(const QString &text)
 {
     return fromWindowText(text);
 }
 
 // Anya creates, Borya joins; true once both windows are playing.
-bool StartPlaying(TWindow &creator, TWindow &joiner)
+bool StartPlaying(TTestWindow &creator, TTestWindow &joiner)
 {
     CreateGame(creator, QStringLiteral("Аня"));
-    JoinGame(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    JoinGame(joiner, QStringLiteral("Боря"), Probe(creator).Session.ServerPort());
     return QTest::qWaitFor([&] { return creator.Playing() && joiner.Playing(); }, 5000);
 }
 
 // A left click on the board view's cell that shows board cell (x, y).
-void Play(TWindow &w, int x, int y)
+void Play(TTestWindow &w, int x, int y)
 {
-    const QPoint centre = w.dgSpace->CellRect(x - w.SpaceLeft, y - w.SpaceTop).center();
-    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, centre);
+    const QPoint centre = Find<TDrawGrid>(w, "dgSpace")
+                              ->CellRect(x - Probe(w).Viewport.SpaceLeft(), y - Probe(w).Viewport.SpaceTop())
+                              .center();
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {}, centre);
 }
 
 // The peer's answers are ignored by the game but tell the test that the line was handled.
@@ -91,56 +69,56 @@ private slots:
 
 void TSessionTest::wholeGameBetweenTwoWindows()
 {
-    TWindow creator;
-    TWindow joiner;
+    TTestWindow creator;
+    TTestWindow joiner;
     CreateGame(creator, QString());
-    QVERIFY(!creator.pWaitConnection->isHidden());
-    JoinGame(joiner, QStringLiteral("Иван Петров"), creator.Session->ServerPort());
+    QVERIFY(!Find<QFrame>(creator, "pWaitConnection")->isHidden());
+    JoinGame(joiner, QStringLiteral("Иван Петров"), Probe(creator).Session.ServerPort());
     QTRY_VERIFY(creator.Playing() && joiner.Playing());
 
     // Each side shows its own full name and the first word of the peer's.
-    QTRY_COMPARE(creator.lBlueName->text(), QStringLiteral("Иван"));
-    QTRY_COMPARE(joiner.lRedName->text(), QStringLiteral("Красный"));
-    QCOMPARE(creator.lRedName->text(), QStringLiteral("Красный"));
-    QCOMPARE(joiner.lBlueName->text(), QStringLiteral("Иван Петров"));
+    QTRY_COMPARE(Find<QLabel>(creator, "lBlueName")->text(), QStringLiteral("Иван"));
+    QTRY_COMPARE(Find<QLabel>(joiner, "lRedName")->text(), QStringLiteral("Красный"));
+    QCOMPARE(Find<QLabel>(creator, "lRedName")->text(), QStringLiteral("Красный"));
+    QCOMPARE(Find<QLabel>(joiner, "lBlueName")->text(), QStringLiteral("Иван Петров"));
 
     // The creator moves first; a click out of turn places nothing.
-    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
-    QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ход противника"));
+    QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
+    QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ход противника"));
     Play(joiner, 0, 5);
-    QCOMPARE(joiner.Space->GetCell(0, 5), 0);
+    QCOMPARE(Probe(joiner).Space->GetCell(0, 5), 0);
 
     // Red builds a row of five along y = 0 while blue answers along y = 5.
     for (int i = 0; i < 5; ++i) {
         Play(creator, i - 2, 0);
-        QTRY_COMPARE(joiner.Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
-        QCOMPARE(joiner.Session->LastTurnX, i - 2);
-        QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
-        QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ваш ход"));
+        QTRY_COMPARE(Probe(joiner).Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
+        QCOMPARE(Probe(joiner).Session.LastTurnX, i - 2);
+        QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
+        QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ваш ход"));
         if (i == 4)
             break;
         Play(joiner, i - 2, 5);
-        QTRY_COMPARE(creator.Space->GetCell(i - 2, 5), int(cvBlue));
-        QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
+        QTRY_COMPARE(Probe(creator).Space->GetCell(i - 2, 5), int(cvBlue));
+        QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
     }
-    for (TWindow *w : {&creator, &joiner}) {
-        QCOMPARE(w->lRedScore->text(), QStringLiteral("1"));
-        QCOMPARE(w->lBlueScore->text(), QStringLiteral("0"));
+    for (TTestWindow *w : {&creator, &joiner}) {
+        QCOMPARE(Find<QLabel>(*w, "lRedScore")->text(), QStringLiteral("1"));
+        QCOMPARE(Find<QLabel>(*w, "lBlueScore")->text(), QStringLiteral("0"));
         for (int x = -2; x <= 2; ++x)
-            QCOMPARE(w->Space->GetCell(x, 0), int(cvRedScored));
+            QCOMPARE(Probe(*w).Space->GetCell(x, 0), int(cvRedScored));
     }
 
     // Chat keeps every blank, and Cyrillic survives the trip.
-    joiner.eChat->setText(QStringLiteral("  Привет,  мир  "));
-    QTest::keyClick(joiner.eChat, Qt::Key_Return);
-    QVERIFY(joiner.eChat->text().isEmpty());
+    Find<QLineEdit>(joiner, "eChat")->setText(QStringLiteral("  Привет,  мир  "));
+    QTest::keyClick(Find<QLineEdit>(joiner, "eChat"), Qt::Key_Return);
+    QVERIFY(Find<QLineEdit>(joiner, "eChat")->text().isEmpty());
     QCOMPARE(joiner.LastChatLine(), QStringLiteral("Иван Петров>   Привет,  мир  "));
     QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("Иван>   Привет,  мир  "));
-    QTest::keyClick(creator.eChat, Qt::Key_Enter);
+    QTest::keyClick(Find<QLineEdit>(creator, "eChat"), Qt::Key_Enter);
     QCOMPARE(creator.LastChatLine(), QStringLiteral("Красный> "));
     QTRY_COMPARE(joiner.LastChatLine(), QStringLiteral("Красный> "));
-    QCOMPARE(creator.Errors, QStringList());
-    QCOMPARE(joiner.Errors, QStringList());
+    QCOMPARE(creator.Errors(), QStringList());
+    QCOMPARE(joiner.Errors(), QStringList());
 }
 
 void TSessionTest::eitherSideLeavesWithNewGame_data()
@@ -153,18 +131,18 @@ void TSessionTest::eitherSideLeavesWithNewGame_data()
 void TSessionTest::eitherSideLeavesWithNewGame()
 {
     QFETCH(bool, creatorLeaves);
-    TWindow creator;
-    TWindow joiner;
+    TTestWindow creator;
+    TTestWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
     Play(creator, 1, 1);
-    QTRY_COMPARE(joiner.Space->GetCell(1, 1), int(cvRed));
+    QTRY_COMPARE(Probe(joiner).Space->GetCell(1, 1), int(cvRed));
 
-    (creatorLeaves ? creator : joiner).bNewGame->click();
+    Find<QPushButton>(creatorLeaves ? creator : joiner, "bNewGame")->click();
     QTRY_VERIFY(creator.AtStart() && joiner.AtStart());
     QTest::qWait(50);
-    QCOMPARE(creator.Space->GetCell(1, 1), 0);
-    QCOMPARE(joiner.Space->GetCell(1, 1), 0);
-    QCOMPARE(creator.Errors + joiner.Errors, QStringList());
+    QCOMPARE(Probe(creator).Space->GetCell(1, 1), 0);
+    QCOMPARE(Probe(joiner).Space->GetCell(1, 1), 0);
+    QCOMPARE(creator.Errors() + joiner.Errors(), QStringList());
     // The leaver resets itself; the other side is told exactly once.
     QCOMPARE((creatorLeaves ? joiner : creator).ResetsPosted, 1);
 
@@ -182,51 +160,51 @@ void TSessionTest::closingEitherWindowResetsThePeer_data()
 void TSessionTest::closingEitherWindowResetsThePeer()
 {
     QFETCH(bool, creatorCloses);
-    TWindow creator;
-    TWindow joiner;
+    TTestWindow creator;
+    TTestWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
 
-    TWindow &closing = creatorCloses ? creator : joiner;
-    TWindow &staying = creatorCloses ? joiner : creator;
+    TTestWindow &closing = creatorCloses ? creator : joiner;
+    TTestWindow &staying = creatorCloses ? joiner : creator;
     closing.close();
     QTRY_VERIFY(closing.isHidden());
     QTRY_VERIFY(staying.AtStart());
     QTest::qWait(50);
     QCOMPARE(staying.ResetsPosted, 1);
-    QCOMPARE(staying.Errors, QStringList());
+    QCOMPARE(staying.Errors(), QStringList());
 }
 
 void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
 {
-    TWindow creator;
-    TWindow joiner;
+    TTestWindow creator;
+    TTestWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
 
     RawPeer intruder;
-    intruder.connectTo(creator.Session->ServerPort());
+    intruder.connectTo(Probe(creator).Session.ServerPort());
     intruder.send("NAME Mallory\r\nTURN 0 0 8\r\n");
     QTRY_VERIFY(intruder.closed);
     QCOMPARE(intruder.received, QByteArray("300 Too many connections. Try again later.\r\n"));
 
     Play(creator, 3, 3);
-    QTRY_COMPARE(joiner.Space->GetCell(3, 3), int(cvRed));
-    QCOMPARE(creator.lBlueName->text(), QStringLiteral("Боря"));
-    QCOMPARE(creator.Space->GetCell(0, 0), 0);
+    QTRY_COMPARE(Probe(joiner).Space->GetCell(3, 3), int(cvRed));
+    QCOMPARE(Find<QLabel>(creator, "lBlueName")->text(), QStringLiteral("Боря"));
+    QCOMPARE(Probe(creator).Space->GetCell(0, 0), 0);
     QVERIFY(creator.Playing());
 }
 
 void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
 {
-    TWindow creator;
-    TWindow first;
-    TWindow second;
+    TTestWindow creator;
+    TTestWindow first;
+    TTestWindow second;
     QVERIFY(StartPlaying(creator, first));
-    JoinGame(second, QStringLiteral("Вера"), creator.Session->ServerPort());
+    JoinGame(second, QStringLiteral("Вера"), Probe(creator).Session.ServerPort());
     // It enters play when its connection is made, and leaves it when the creator closes that connection.
     QTRY_VERIFY(second.ResetsPosted == 1 && second.AtStart());
     QTest::qWait(50);
     QCOMPARE(second.ResetsPosted, 1);
-    QCOMPARE(second.Errors, QStringList());
+    QCOMPARE(second.Errors(), QStringList());
     QVERIFY(creator.Playing() && first.Playing());
 }
 
@@ -237,29 +215,29 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
     const quint16 port = probe.serverPort();
     probe.close();
 
-    TWindow joiner;
+    TTestWindow joiner;
     JoinGame(joiner, QStringLiteral("Боря"), port);
     QTRY_COMPARE(joiner.Messages, QStringList{QStringLiteral("Невозможно соединиться с сервером")});
     QVERIFY(joiner.AtStart());
-    QVERIFY(joiner.ePlayerName->isEnabled());
-    QVERIFY(joiner.eServerName->isEnabled());
+    QVERIFY(Find<QLineEdit>(joiner, "ePlayerName")->isEnabled());
+    QVERIFY(Find<QLineEdit>(joiner, "eServerName")->isEnabled());
 }
 
 void TSessionTest::failedListenShowsTheErrorAndUnlocks()
 {
     QTcpServer squatter;
     QVERIFY(squatter.listen(QHostAddress::AnyIPv4));
-    TWindow creator;
+    TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"), squatter.serverPort());
-    QCOMPARE(creator.Errors,
+    QCOMPARE(creator.Errors(),
              QStringList{QStringLiteral("Could not bind socket. Address and port are already in use.")});
     QVERIFY(creator.AtStart());
     // Once the port is free the same window can create the game.
     squatter.close();
     const quint16 port = squatter.serverPort();
     CreateGame(creator, QStringLiteral("Аня"), port);
-    QCOMPARE(creator.Errors.size(), 1);
-    QVERIFY(!creator.pWaitConnection->isHidden());
+    QCOMPARE(creator.Errors().size(), 1);
+    QVERIFY(!Find<QFrame>(creator, "pWaitConnection")->isHidden());
 }
 
 void TSessionTest::peerIsChecked_data()
@@ -288,55 +266,55 @@ void TSessionTest::peerIsChecked()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, answer);
     QFETCH(int, lastTurnX);
-    TWindow creator;
+    TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
+    peer.connectTo(Probe(creator).Session.ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QTRY_VERIFY(creator.Playing());
 
     peer.send("TURN 2 2 8\r\n");
     QVERIFY(WaitFor(peer, "500 Not your turn\r\n"));
-    QCOMPARE(creator.Space->GetCell(2, 2), 0);
+    QCOMPARE(Probe(creator).Space->GetCell(2, 2), 0);
     Play(creator, 0, 0);
     QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
 
     peer.received.clear();
     peer.send(line + "\r\n");
     QVERIFY(WaitFor(peer, answer + "\r\n"));
-    QCOMPARE(creator.Session->LastTurnX, lastTurnX);
-    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
-    QCOMPARE(creator.Space->GetCell(1, 1), 0);
-    QCOMPARE(creator.Space->GetCell(0, 0), int(cvRed));
-    QCOMPARE(creator.lBlueScore->text(), QStringLiteral("0"));
+    QCOMPARE(Probe(creator).Session.LastTurnX, lastTurnX);
+    QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
+    QCOMPARE(Probe(creator).Space->GetCell(1, 1), 0);
+    QCOMPARE(Probe(creator).Space->GetCell(0, 0), int(cvRed));
+    QCOMPARE(Find<QLabel>(creator, "lBlueScore")->text(), QStringLiteral("0"));
 
     // A proper move is still taken afterwards.
     peer.send("TURN 1 1 8\r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n"));
-    QCOMPARE(creator.Space->GetCell(1, 1), int(cvBlue));
-    QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
+    QCOMPARE(Probe(creator).Space->GetCell(1, 1), int(cvBlue));
+    QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
 }
 
 void TSessionTest::namesAndChatFromThePeerArePlainBytes()
 {
-    TWindow creator;
+    TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня Б"));
     RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
+    peer.connectTo(Probe(creator).Session.ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QVERIFY(peer.received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
 
     peer.send("NAME <b>Mallory</b> the second\r\n");
     peer.send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n205 Ok\r\n"));
-    QCOMPARE(creator.lBlueName->text(), QStringLiteral("<b>Mallory</b>"));
-    QCOMPARE(creator.lBlueName->textFormat(), Qt::PlainText);
+    QCOMPARE(Find<QLabel>(creator, "lBlueName")->text(), QStringLiteral("<b>Mallory</b>"));
+    QCOMPARE(Find<QLabel>(creator, "lBlueName")->textFormat(), Qt::PlainText);
     QCOMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> Привет <i>x</i>  "));
 
     // Typed Cyrillic goes out as Windows-1251 bytes.
     peer.received.clear();
-    creator.eChat->setText(QStringLiteral("Ёж"));
-    QTest::keyClick(creator.eChat, Qt::Key_Return);
+    Find<QLineEdit>(creator, "eChat")->setText(QStringLiteral("Ёж"));
+    QTest::keyClick(Find<QLineEdit>(creator, "eChat"), Qt::Key_Return);
     QVERIFY(WaitFor(peer, "CHAT \xa8\xe6\r\n"));
 
     // A flood of chat keeps only the last lines.
@@ -345,16 +323,16 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
         flood += "CHAT " + QByteArray::number(i) + "\r\n";
     peer.send(flood);
     QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> 10099"));
-    QCOMPARE(creator.mChat->document()->blockCount(), 10000);
+    QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount(), 10000);
 }
 
 void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
 {
-    TWindow creator;
+    TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     {
         RawPeer peer;
-        peer.connectTo(creator.Session->ServerPort());
+        peer.connectTo(Probe(creator).Session.ServerPort());
         QVERIFY(WaitFor(peer, "200 helo\r\n"));
         QTRY_VERIFY(creator.Playing());
         peer.socket()->abort();
@@ -362,27 +340,27 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
     QTRY_VERIFY(creator.AtStart());
     QTest::qWait(50);
     QCOMPARE(creator.ResetsPosted, 1);
-    QCOMPARE(creator.Errors, QStringList());
+    QCOMPARE(creator.Errors(), QStringList());
     // Nobody listens any more until the player creates a game again.
-    QCOMPARE(creator.Session->ServerPort(), quint16(0));
+    QCOMPARE(Probe(creator).Session.ServerPort(), quint16(0));
 }
 
 void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
 {
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    TWindow joiner;
+    TTestWindow joiner;
     JoinGame(joiner, QStringLiteral("Боря"), silent.serverPort());
     QTRY_VERIFY(joiner.Playing());
     QTRY_VERIFY(silent.hasPendingConnections());
     QTcpSocket *accepted = silent.nextPendingConnection();
 
-    joiner.bNewGame->click();
+    Find<QPushButton>(joiner, "bNewGame")->click();
     QVERIFY(!joiner.AtStart());
     // The creator never closes: after its time limit the joiner drops the connection and resets.
     QTRY_VERIFY_WITH_TIMEOUT(joiner.AtStart(), 8000);
     QVERIFY(accepted->readAll().endsWith("QUIT\r\n"));
-    QCOMPARE(joiner.Errors, QStringList());
+    QCOMPARE(joiner.Errors(), QStringList());
 }
 
 int main(int argc, char *argv[])

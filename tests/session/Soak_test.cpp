@@ -5,10 +5,12 @@
 #include "../net/RawPeer.h"
 #include "Application.h"
 #include "DrawGrid.h"
+#include "FindControl.h"
 #include "GameDriver.h"
 #include "LineConnection.h"
-#include "Main.h"
-#include "RadioGroup.h"
+#include "MainProbe.h"
+#include "Spin.h"
+#include "TestWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -28,36 +29,10 @@ namespace
 
 constexpr int MaxLine = 16384;
 
-class TWindow : public TfrmMain
+// Every box the window showed, error or message: none may come up during a soak.
+QStringList Boxes(const TTestWindow &w)
 {
-public:
-    QStringList Errors;
-
-    TWindow()
-    {
-        ShowErrorBox = [this](const QString &, const QString &text) { Errors << text; };
-        ShowMessage = [this](const QString &text) { Errors << text; };
-        show();
-    }
-    bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
-    bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
-};
-
-// Runs the event loop until condition holds. Unlike QTest::qWaitFor it does not sleep between rounds, so
-// that ten thousand round trips over loopback take seconds, not minutes.
-template <typename Condition>
-bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    QTimer wake; // keeps the blocking wait below from outliving the time limit
-    wake.start(20);
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return w.Errors() + w.Messages;
 }
 
 // AddressSanitizer keeps freed blocks in quarantine, so resident memory grows there without a leak; in that
@@ -86,10 +61,10 @@ double ResidentMegabytes()
 }
 
 // The player's click on the board view cell showing board cell (x, y); the view moves there first if needed.
-void Play(TWindow &w, int x, int y)
+void Play(TTestWindow &w, int x, int y)
 {
     PointAt(w, x, y);
-    w.dgSpaceClick();
+    Probe(w).dgSpaceClick();
 }
 
 // The creator window and the raw peer currently joined to it, driven by one random stream. Every step
@@ -97,9 +72,9 @@ void Play(TWindow &w, int x, int y)
 class TSoak
 {
 public:
-    explicit TSoak(TWindow &creator) : Creator(creator) {}
+    explicit TSoak(TTestWindow &creator) : Creator(creator) {}
 
-    TWindow &Creator;
+    TTestWindow &Creator;
     std::mt19937 Random{20261215};
     std::unique_ptr<RawPeer> Peer;
     qsizetype Consumed = 0; // bytes of Peer->received already taken as answer lines
@@ -157,12 +132,12 @@ public:
         Peer.reset();
         if (!Spin([&] { return Creator.AtStart(); }))
             return Fail(QStringLiteral("the window did not return to its start panel"));
-        if (Creator.FMyTurn)
+        if (Probe(Creator).FMyTurn)
             return Fail(QStringLiteral("the turn survived the reset"));
         CreateGame(Creator, QStringLiteral("Soak"));
         Peer = std::make_unique<RawPeer>();
         Consumed = 0;
-        Peer->connectTo(Creator.Session->ServerPort());
+        Peer->connectTo(Probe(Creator).Session.ServerPort());
         if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
             return Fail(QStringLiteral("the new peer was not served"));
         ExpectMyTurn = true;
@@ -197,20 +172,21 @@ public:
         for (;;) {
             const int x = Pick(-18, 17);
             const int y = Pick(-18, 17);
-            if (Creator.Space->GetCell(x, y) == cvEmpty)
+            if (Probe(Creator).Space->GetCell(x, y) == cvEmpty)
                 return {x, y};
         }
     }
 
     bool ValidMove()
     {
-        if (Creator.FMyTurn)
+        if (Probe(Creator).FMyTurn)
             return CreatorMoves();
         const auto [x, y] = FreeCell();
         if (!Expect("TURN " + Number(x) + ' ' + Number(y) + " 8", {"205 Ok"}))
             return false;
-        const int value = Creator.Space->GetCell(x, y);
-        if ((value != cvBlue && value != cvBlueScored) || !Creator.FMyTurn || Creator.Session->LastTurnX != x)
+        const int value = Probe(Creator).Space->GetCell(x, y);
+        if ((value != cvBlue && value != cvBlueScored) || !Probe(Creator).FMyTurn ||
+            Probe(Creator).Session.LastTurnX != x)
             return Fail(QStringLiteral("an accepted move was not applied"));
         ExpectMyTurn = true;
         ++MovesTaken;
@@ -241,20 +217,21 @@ public:
             line = "TURN 99999999999 0 8";
             break; // past 32 bits
         default:   // out of turn or on a taken cell, whichever the game allows
-            line = Creator.FMyTurn ? "TURN " + Number(x) + ' ' + Number(y) + " 8"
-                                   : QByteArray("TURN 10000 10000 8");
-            for (int cy = -20; cy < 20 && !Creator.FMyTurn; ++cy)
+            line = Probe(Creator).FMyTurn ? "TURN " + Number(x) + ' ' + Number(y) + " 8"
+                                          : QByteArray("TURN 10000 10000 8");
+            for (int cy = -20; cy < 20 && !Probe(Creator).FMyTurn; ++cy)
                 for (int cx = -20; cx < 20; ++cx)
-                    if (Creator.Space->GetCell(cx, cy) > 0) {
+                    if (Probe(Creator).Space->GetCell(cx, cy) > 0) {
                         line = "TURN " + Number(cx) + ' ' + Number(cy) + " 8";
                         cy = 20;
                         break;
                     }
         }
-        const qint64 tilesBefore = qint64(Creator.Space->TileCount());
+        const qint64 tilesBefore = qint64(Probe(Creator).Space->TileCount());
         if (!Expect(line, {"500 "}))
             return false;
-        if (Creator.FMyTurn != ExpectMyTurn || qint64(Creator.Space->TileCount()) != tilesBefore)
+        if (Probe(Creator).FMyTurn != ExpectMyTurn ||
+            qint64(Probe(Creator).Space->TileCount()) != tilesBefore)
             return Fail(QStringLiteral("a refused move changed the game"));
         ++MovesRefused;
         return true;
@@ -263,10 +240,10 @@ public:
     bool CreatorMoves()
     {
         const auto [x, y] = FreeCell();
-        const bool myTurn = Creator.FMyTurn;
+        const bool myTurn = Probe(Creator).FMyTurn;
         Play(Creator, x, y);
         if (!myTurn)
-            return Creator.Space->GetCell(x, y) == cvEmpty ||
+            return Probe(Creator).Space->GetCell(x, y) == cvEmpty ||
                    Fail(QStringLiteral("a click out of turn placed"));
         ExpectMyTurn = false;
         return Expect(QByteArray(), {"TURN " + Number(x) + ' ' + Number(y) + " 4"});
@@ -289,7 +266,7 @@ public:
         else if (kind < 72) {
             const QByteArray name = "Soak" + Number(Steps);
             ok = Expect("NAME " + name + " " + RandomText(20), {"205 Ok"}) &&
-                 Creator.Session->OpponentName == name;
+                 Probe(Creator).Session.OpponentName == name;
         } else if (kind < 74)
             ok = Expect("NAME " + QByteArray(Pick(0, 3), ' '), {"500 "});
         else if (kind < 82) {
@@ -314,7 +291,7 @@ public:
         } else if (kind < 97) {
             // A second joiner is turned away and the game goes on.
             RawPeer intruder;
-            intruder.connectTo(Creator.Session->ServerPort());
+            intruder.connectTo(Probe(Creator).Session.ServerPort());
             intruder.send("TURN 0 0 8\r\n");
             ok = Spin([&] { return intruder.closed; }) &&
                  intruder.received == "300 Too many connections. Try again later.\r\n";
@@ -322,13 +299,13 @@ public:
                 Fail(QStringLiteral("a second joiner was not turned away"));
         } else {
             // The player leaves and creates again.
-            Creator.bNewGame->click();
+            Find<QPushButton>(Creator, "bNewGame")->click();
             ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->closed; }) && NewGame();
         }
-        if (ok && Creator.Playing() && Creator.FMyTurn != ExpectMyTurn)
+        if (ok && Creator.Playing() && Probe(Creator).FMyTurn != ExpectMyTurn)
             return Fail(QStringLiteral("the turn is not the one the moves left"));
-        if (ok && !Creator.Errors.isEmpty())
-            return Fail(QStringLiteral("error box: ") + Creator.Errors.join('|'));
+        if (ok && !Boxes(Creator).isEmpty())
+            return Fail(QStringLiteral("error box: ") + Boxes(Creator).join('|'));
         return ok;
     }
 
@@ -359,7 +336,7 @@ private slots:
 
 void TSoakTest::tenThousandLinesLeaveASaneWindow()
 {
-    TWindow creator;
+    TTestWindow creator;
     TSoak soak(creator);
     QVERIFY(soak.NewGame());
 
@@ -389,34 +366,36 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     // The window is in one of its states, and that state is whole.
     QVERIFY(creator.Playing() != creator.AtStart());
     QVERIFY(creator.Playing());
-    QCOMPARE(creator.FMyTurn, soak.ExpectMyTurn);
-    QVERIFY(creator.Session->PeerContext);
-    QCOMPARE(creator.Errors, QStringList());
+    QCOMPARE(Probe(creator).FMyTurn, soak.ExpectMyTurn);
+    QVERIFY(Probe(creator).Session.PeerContext);
+    QCOMPARE(Boxes(creator), QStringList());
 
     // The player leaves; a real joiner then plays a normal game against the same window.
-    creator.bNewGame->click();
+    Find<QPushButton>(creator, "bNewGame")->click();
     QVERIFY(Spin([&] { return soak.Peer->closed && creator.AtStart(); }));
     soak.Peer.reset();
-    TWindow joiner;
+    TTestWindow joiner;
     CreateGame(creator, QStringLiteral("Аня"));
-    JoinGame(joiner, QStringLiteral("Боря"), creator.Session->ServerPort());
+    JoinGame(joiner, QStringLiteral("Боря"), Probe(creator).Session.ServerPort());
     QVERIFY(Spin([&] { return creator.Playing() && joiner.Playing(); }));
-    QVERIFY(Spin([&] { return creator.lBlueName->text() == QStringLiteral("Боря"); }));
+    QVERIFY(Spin([&] { return Find<QLabel>(creator, "lBlueName")->text() == QStringLiteral("Боря"); }));
     for (int i = 0; i < 5; ++i) {
         Play(creator, i, 0);
-        QVERIFY(Spin([&] { return joiner.Space->GetCell(i, 0) != cvEmpty; }));
+        QVERIFY(Spin([&] { return Probe(joiner).Space->GetCell(i, 0) != cvEmpty; }));
         if (i == 4)
             break;
         Play(joiner, i, 3);
-        QVERIFY(Spin([&] { return creator.Space->GetCell(i, 3) == cvBlue; }));
+        QVERIFY(Spin([&] { return Probe(creator).Space->GetCell(i, 3) == cvBlue; }));
     }
-    QCOMPARE(joiner.Space->GetCell(2, 0), int(cvRedScored));
-    QCOMPARE(joiner.lRedScore->text(), QStringLiteral("1"));
-    QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ваш ход"));
-    joiner.eChat->setText(QStringLiteral("gg"));
-    QTest::keyClick(joiner.eChat, Qt::Key_Return);
-    QVERIFY(Spin([&] { return creator.mChat->toPlainText().endsWith(QStringLiteral("Боря> gg")); }));
-    QCOMPARE(creator.Errors + joiner.Errors, QStringList());
+    QCOMPARE(Probe(joiner).Space->GetCell(2, 0), int(cvRedScored));
+    QCOMPARE(Find<QLabel>(joiner, "lRedScore")->text(), QStringLiteral("1"));
+    QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ваш ход"));
+    Find<QLineEdit>(joiner, "eChat")->setText(QStringLiteral("gg"));
+    QTest::keyClick(Find<QLineEdit>(joiner, "eChat"), Qt::Key_Return);
+    QVERIFY(Spin([&] {
+        return Find<QPlainTextEdit>(creator, "mChat")->toPlainText().endsWith(QStringLiteral("Боря> gg"));
+    }));
+    QCOMPARE(Boxes(creator) + Boxes(joiner), QStringList());
 }
 
 void TSoakTest::aPeerLineStaysOneLineOfTheLog_data()
@@ -435,16 +414,16 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
 {
     QFETCH(QByteArray, lines);
     QFETCH(QString, shown);
-    TWindow creator;
+    TTestWindow creator;
     CreateGame(creator, QStringLiteral("Soak"));
     RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
+    peer.connectTo(Probe(creator).Session.ServerPort());
     QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
     peer.send(lines);
     QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
-    QCOMPARE(creator.mChat->document()->blockCount(), 1);
-    QCOMPARE(creator.mChat->toPlainText(), shown);
-    QVERIFY(!creator.lBlueName->text().contains(QLatin1Char('\r')));
+    QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount(), 1);
+    QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->toPlainText(), shown);
+    QVERIFY(!Find<QLabel>(creator, "lBlueName")->text().contains(QLatin1Char('\r')));
 }
 
 int main(int argc, char *argv[])

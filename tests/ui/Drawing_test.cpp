@@ -1,6 +1,7 @@
 // What the board view and the overview map put on the screen, checked on grabbed pictures.
 #include "DrawGrid.h"
-#include "Main.h"
+#include "FindControl.h"
+#include "MainProbe.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -79,8 +80,8 @@ private slots:
 void TDrawingTest::newBoardIsALightSquareInGray()
 {
     TfrmMain w;
-    const QImage map = Picture(w.dgMap);
-    const QColor background = w.dgMap->BackgroundColor();
+    const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
+    const QColor background = Find<TDrawGrid>(w, "dgMap")->BackgroundColor();
     int light = 0;
     for (int r = 0; r < 113; ++r) {
         for (int c = 0; c < 113; ++c) {
@@ -95,10 +96,11 @@ void TDrawingTest::newBoardIsALightSquareInGray()
     // The blank pixel right of and below the cells shows the background.
     QCOMPARE(map.pixelColor(339, 100), background);
 
-    const QImage view = Picture(w.dgSpace);
+    const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
     for (int r = 0; r < 20; ++r)
         for (int c = 0; c < 20; ++c)
-            QCOMPARE(view.pixelColor(17 * c + 8, 17 * r + 8), w.dgSpace->BackgroundColor());
+            QCOMPARE(view.pixelColor(17 * c + 8, 17 * r + 8),
+                     Find<TDrawGrid>(w, "dgSpace")->BackgroundColor());
 }
 
 void TDrawingTest::glyphsOnBothGrids_data()
@@ -116,25 +118,26 @@ void TDrawingTest::glyphsOnBothGrids()
     QFETCH(int, value);
     QFETCH(int, index);
     TfrmMain w;
-    QVERIFY(w.Space->SetCell(3, -2, value));
+    QVERIFY(Probe(w).Space->SetCell(3, -2, value));
     // Board (3, -2) is view cell (13, 8) and map cell (59, 54).
-    const QImage view = Picture(w.dgSpace);
-    QCOMPARE(CellPicture(view, *w.dgSpace, 13, 8),
-             ExpectedGlyph(ilBig(), index, QSize(16, 16), w.dgSpace->BackgroundColor()));
+    const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
+    QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), 13, 8),
+             ExpectedGlyph(ilBig(), index, QSize(16, 16), Find<TDrawGrid>(w, "dgSpace")->BackgroundColor()));
     QCOMPARE(view.pixelColor(17 * 13 + 16, 17 * 8 + 5), QColor(0xC0, 0xC0, 0xC0));
-    const QImage map = Picture(w.dgMap);
-    QCOMPARE(CellPicture(map, *w.dgMap, 59, 54),
-             ExpectedGlyph(ilSmall(), index, QSize(3, 3), w.dgMap->BackgroundColor()));
+    const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
+    QCOMPARE(CellPicture(map, *Find<TDrawGrid>(w, "dgMap"), 59, 54),
+             ExpectedGlyph(ilSmall(), index, QSize(3, 3), Find<TDrawGrid>(w, "dgMap")->BackgroundColor()));
 }
 
 void TDrawingTest::boardViewShowsGrayOutside()
 {
     TfrmMain w;
-    w.sbHor->setValue(0); // the view shows X -30 to -11; the board starts at -20
-    const QImage view = Picture(w.dgSpace);
-    QCOMPARE(CellPicture(view, *w.dgSpace, 9, 5).pixelColor(0, 0), Gray);
-    QCOMPARE(CellPicture(view, *w.dgSpace, 9, 5).pixelColor(15, 15), Gray);
-    QCOMPARE(CellPicture(view, *w.dgSpace, 10, 5).pixelColor(8, 8), w.dgSpace->BackgroundColor());
+    Find<QScrollBar>(w, "sbHor")->setValue(0); // the view shows X -30 to -11; the board starts at -20
+    const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
+    QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), 9, 5).pixelColor(0, 0), Gray);
+    QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), 9, 5).pixelColor(15, 15), Gray);
+    QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), 10, 5).pixelColor(8, 8),
+             Find<TDrawGrid>(w, "dgSpace")->BackgroundColor());
     // Grid lines stay silver between gray cells.
     QCOMPARE(view.pixelColor(17 * 3 + 16, 17 * 3 + 5), QColor(0xC0, 0xC0, 0xC0));
 }
@@ -153,16 +156,16 @@ void TDrawingTest::frameOutlinesTheBoardView()
     QFETCH(int, column);
     QFETCH(int, row);
     TfrmMain w;
-    w.dgMap->SetCol(column);
-    w.dgMap->SetRow(row);
-    QCOMPARE(FrameDots(Picture(w.dgMap)), ExpectedFrame(column, row));
+    Find<TDrawGrid>(w, "dgMap")->SetCol(column);
+    Find<TDrawGrid>(w, "dgMap")->SetRow(row);
+    QCOMPARE(FrameDots(Picture(Find<TDrawGrid>(w, "dgMap"))), ExpectedFrame(column, row));
 }
 
 void TDrawingTest::frameIsDrawnOverMarks()
 {
     TfrmMain w;
-    w.DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
-    const QImage map = Picture(w.dgMap);
+    Probe(w).DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
+    const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
     QCOMPARE(map.pixelColor(138, 138), QColor(Qt::black));
     // The rest of the glyph is still there.
     QCOMPARE(map.pixelColor(140, 140), ExpectedGlyph(ilSmall(), 1, QSize(3, 3), Qt::white).pixelColor(2, 2));
@@ -172,15 +175,15 @@ void TDrawingTest::scoredLineIsPaleOnBothGrids()
 {
     TfrmMain w;
     for (int x = 0; x < 5; ++x)
-        w.DoTurn(x, 2, cvRed);
-    QCOMPARE(w.lRedScore->text(), QStringLiteral("1"));
-    const QImage view = Picture(w.dgSpace);
-    const QImage map = Picture(w.dgMap);
+        Probe(w).DoTurn(x, 2, cvRed);
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("1"));
+    const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
+    const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
     for (int x = 0; x < 5; ++x) {
-        QCOMPARE(CellPicture(view, *w.dgSpace, x + 10, 12),
-                 ExpectedGlyph(ilBig(), 2, QSize(16, 16), w.dgSpace->BackgroundColor()));
-        QCOMPARE(CellPicture(map, *w.dgMap, x + 56, 58),
-                 ExpectedGlyph(ilSmall(), 2, QSize(3, 3), w.dgMap->BackgroundColor()));
+        QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), x + 10, 12),
+                 ExpectedGlyph(ilBig(), 2, QSize(16, 16), Find<TDrawGrid>(w, "dgSpace")->BackgroundColor()));
+        QCOMPARE(CellPicture(map, *Find<TDrawGrid>(w, "dgMap"), x + 56, 58),
+                 ExpectedGlyph(ilSmall(), 2, QSize(3, 3), Find<TDrawGrid>(w, "dgMap")->BackgroundColor()));
     }
 }
 
@@ -190,13 +193,13 @@ void TDrawingTest::movingTheFrameRepaintsBothFrameAreas()
     TfrmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.StartGame();
+    Probe(w).StartGame();
     QApplication::processEvents();
     // Set by the program: a click would also repaint the whole grid as the focus comes and goes.
-    w.dgMap->SetCol(70);
-    w.dgMap->SetRow(40);
+    Find<TDrawGrid>(w, "dgMap")->SetCol(70);
+    Find<TDrawGrid>(w, "dgMap")->SetRow(40);
     QApplication::processEvents();
-    const QPoint mapOrigin = w.dgMap->mapTo(&w, QPoint(0, 0));
+    const QPoint mapOrigin = Find<TDrawGrid>(w, "dgMap")->mapTo(&w, QPoint(0, 0));
     const QImage screen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(!screen.isNull());
     const QImage map = screen.copy(QRect(mapOrigin, QSize(340, 340)));

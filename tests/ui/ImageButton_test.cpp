@@ -109,6 +109,7 @@ private slots:
     void opacity();
     void autoSizeFollowsStatePicture();
     void newPictureRepaints();
+    void indexedPictureNeedsNoPaletteRealized();
     void progress_data();
     void progress();
 };
@@ -120,7 +121,6 @@ void TImageButtonTest::construction()
     QCOMPARE(button.ButtonState(), ibsNormal);
     QVERIFY(button.EnabledPicture().Empty());
     QVERIFY(button.StatePicture().Empty());
-    QVERIFY(!button.NotifyPaletteChange());
 }
 
 void TImageButtonTest::pictureRect_data()
@@ -408,6 +408,26 @@ void TImageButtonTest::newPictureRepaints()
     QCOMPARE(fixture.Look(), EnabledColour);
 }
 
+void TImageButtonTest::indexedPictureNeedsNoPaletteRealized()
+{
+    // Qt draws every picture in true colour, so no picture ever has a palette to announce: an indexed picture
+    // shows its own colours at its first paint, and a new colour table at the next one.
+    QImage indexed(18, 18, QImage::Format_Indexed8);
+    indexed.setColorTable({HoverColour.rgb(), EnabledColour.rgb()});
+    indexed.fill(1);
+    TButtonOnPanel fixture;
+    TImageButton &button = *fixture.Button;
+    button.SetEnabledPicture(indexed);
+    QVERIFY(!button.NotifyPaletteChange());
+    QVERIFY(fixture.Show());
+    QCOMPARE(fixture.Look(), EnabledColour);
+
+    indexed.setColorTable({HoverColour.rgb(), ActiveColour.rgb()});
+    button.SetEnabledPicture(indexed);
+    QVERIFY(!button.NotifyPaletteChange());
+    QCOMPARE(fixture.Look(), ActiveColour);
+}
+
 void TImageButtonTest::progress_data()
 {
     QTest::addColumn<bool>("incremental");
@@ -433,8 +453,9 @@ void TImageButtonTest::progress()
     button.installEventFilter(&counter);
     QSignalSpy progressSpy(&button, &TImageButton::OnProgress);
 
-    button.ActivePicture().ReportProgress(TProgressStage::psRunning, 40, redrawNow, QRect(1, 2, 3, 4),
-                                          "decoding");
+    // As a loader decoding into one of the holders would report.
+    emit button.ActivePicture().progress(&button.ActivePicture(), TProgressStage::psRunning, 40, redrawNow,
+                                         QRect(1, 2, 3, 4), "decoding");
     QCOMPARE(counter.Paints, paintsAtOnce);
     QCOMPARE(progressSpy.count(), 1);
     const QList<QVariant> arguments = progressSpy.first();

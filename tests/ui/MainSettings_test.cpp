@@ -3,8 +3,10 @@
 #include "About.h"
 #include "CaptionHelpButton.h"
 #include "FileBytes.h"
-#include "Main.h"
+#include "FindControl.h"
+#include "MainProbe.h"
 #include "SettingsFolder.h"
+#include "TestWindow.h"
 #include "WindowStateStore.h"
 
 #include <QFile>
@@ -26,18 +28,6 @@ QPoint CentredPosition(const QSize &size)
     return QGuiApplication::primaryScreen()->availableGeometry().center() - QRect(QPoint(), size).center();
 }
 
-// A window on the test's settings file whose error boxes are only recorded.
-class TSettingsMain : public TfrmMain
-{
-public:
-    explicit TSettingsMain(const QString &settingsPath) : TfrmMain(nullptr, settingsPath)
-    {
-        ShowErrorBox = [this](const QString &caption, const QString &text) {
-            ErrorBoxes.append({caption, text});
-        };
-    }
-    QList<QPair<QString, QString>> ErrorBoxes;
-};
 } // namespace
 
 class TMainSettingsTest : public QObject
@@ -82,13 +72,13 @@ void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()
 {
     QRect shown;
     {
-        TSettingsMain w(FPath);
+        TTestWindow w(twHidden, FPath);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.ErrorBoxes.isEmpty());
         QCOMPARE(w.pos(), CentredPosition(QSize(726, 554)));
-        QCOMPARE(w.ePlayerName->text(), QString());
-        w.ePlayerName->setText(QStringLiteral("Player"));
+        QCOMPARE(Find<QLineEdit>(w, "ePlayerName")->text(), QString());
+        Find<QLineEdit>(w, "ePlayerName")->setText(QStringLiteral("Player"));
         shown = w.frameGeometry();
         QVERIFY(w.close());
         // The close only collects the state; the file is written when the window goes.
@@ -133,23 +123,23 @@ void TMainSettingsTest::nameAndPlacementSurviveTheNextRun()
     const QString name = QStringLiteral("Игрок = первый");
     const QRect placed(30, 40, 760, 560);
     {
-        TSettingsMain w(FPath);
+        TTestWindow w(twHidden, FPath);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setGeometry(placed);
-        w.ePlayerName->setText(name);
+        Find<QLineEdit>(w, "ePlayerName")->setText(name);
         if (closed)
             QVERIFY(w.close());
     }
     QVERIFY(QFile::exists(FPath));
 
-    TSettingsMain next(FPath);
+    TTestWindow next(twHidden, FPath);
     // Nothing is applied before the window is shown.
-    QCOMPARE(next.ePlayerName->text(), QString());
+    QCOMPARE(Find<QLineEdit>(next, "ePlayerName")->text(), QString());
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QVERIFY(next.ErrorBoxes.isEmpty());
-    QCOMPARE(next.ePlayerName->text(), name);
+    QCOMPARE(Find<QLineEdit>(next, "ePlayerName")->text(), name);
     QCOMPARE(next.geometry(), placed);
     QVERIFY(!next.isMaximized());
 }
@@ -174,7 +164,7 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
                          "\r\nPixelsPerInch=" + dpi +
                          "\r\nNormPos=30,40,790,600\r\nePlayerName_Text=Player\r\n");
     {
-        TSettingsMain w(FPath);
+        TTestWindow w(twHidden, FPath);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.ErrorBoxes.size(), 1);
@@ -182,8 +172,8 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
         // The error box ends the message with a full stop.
         QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("'abc' is not a valid integer value."));
         QVERIFY(w.isVisible());
-        QVERIFY(w.pBegin->isVisible());
-        QCOMPARE(w.ePlayerName->text(), QString());
+        QVERIFY(Find<QFrame>(w, "pBegin")->isVisible());
+        QCOMPARE(Find<QLineEdit>(w, "ePlayerName")->text(), QString());
         // The stored rectangle is the outer frame's.
         if (placementApplied) {
             QCOMPARE(w.pos(), QPoint(30, 40));
@@ -192,7 +182,7 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
             QCOMPARE(w.pos(), CentredPosition(QSize(726, 554)));
             QCOMPARE(w.size(), QSize(726, 554));
         }
-        w.ePlayerName->setText(QStringLiteral("Player"));
+        Find<QLineEdit>(w, "ePlayerName")->setText(QStringLiteral("Player"));
     }
     // The save at the end writes good values over the bad one.
     const QByteArray written = ReadFile(FPath);
@@ -200,23 +190,23 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
     QVERIFY(written.contains("\r\nFlags=0\r\n"));
     QVERIFY(written.contains("\r\nShowCmd=1\r\n"));
 
-    TSettingsMain next(FPath);
+    TTestWindow next(twHidden, FPath);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QVERIFY(next.ErrorBoxes.isEmpty());
-    QCOMPARE(next.ePlayerName->text(), QStringLiteral("Player"));
+    QCOMPARE(Find<QLineEdit>(next, "ePlayerName")->text(), QStringLiteral("Player"));
 }
 
 void TMainSettingsTest::helpButtonOpensTheAboutBoxModally()
 {
-    TSettingsMain w{QString()};
+    TTestWindow w(twHidden);
     TfmAbout about(&w);
     w.SetAboutBox(&about);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWindow *window = w.windowHandle();
-    const QPoint button = w.JvCaptionButton_Help->geometry().center();
-    QSignalSpy clicks(w.JvCaptionButton_Help, &QAbstractButton::clicked);
+    const QPoint button = Find<TCaptionHelpButton>(w, "JvCaptionButton_Help")->geometry().center();
+    QSignalSpy clicks(Find<TCaptionHelpButton>(w, "JvCaptionButton_Help"), &QAbstractButton::clicked);
 
     // While the box is open: probe the main window once, then ask the box to close until it does (a close
     // asked for while it is still spiralling in is dropped).
@@ -233,7 +223,7 @@ void TMainSettingsTest::helpButtonOpensTheAboutBoxModally()
             sawModal = true;
             // Goes through the window system, where a window blocked by a modal box drops it.
             QTest::mousePress(window, Qt::LeftButton, {}, button);
-            pressedWhileOpen = w.JvCaptionButton_Help->isDown();
+            pressedWhileOpen = Find<TCaptionHelpButton>(w, "JvCaptionButton_Help")->isDown();
             QTest::mouseRelease(window, Qt::LeftButton, {}, button);
         }
         if (sawModal)
@@ -269,28 +259,29 @@ void TMainSettingsTest::helpButtonSitsInItsGap()
 {
     QFETCH(QSize, size);
     QFETCH(bool, playing);
-    TSettingsMain w{QString()};
+    TTestWindow w(twHidden);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(size);
     if (playing)
-        w.StartGame();
+        Probe(w).StartGame();
     QCOMPARE(w.size(), size);
 
-    const QRect help = w.JvCaptionButton_Help->geometry();
+    const QRect help = Find<TCaptionHelpButton>(w, "JvCaptionButton_Help")->geometry();
     QCOMPARE(help, QRect(size.width() - 152, size.height() - 28, 16, 14));
     // Between the chat input and the bottom exit button, clear of both and of the score panel.
-    QVERIFY(help.left() > w.eChat->geometry().right());
-    QVERIFY(help.right() < w.bExitBottomRight->geometry().left());
+    QVERIFY(help.left() > Find<QLineEdit>(w, "eChat")->geometry().right());
+    QVERIFY(help.right() < Find<QPushButton>(w, "bExitBottomRight")->geometry().left());
     for (QObject *child : w.children()) {
         auto *control = qobject_cast<QWidget *>(child);
-        if (control == nullptr || control == w.JvCaptionButton_Help || !control->isVisible())
+        if (control == nullptr || control == Find<TCaptionHelpButton>(w, "JvCaptionButton_Help") ||
+            !control->isVisible())
             continue;
         QVERIFY2(!control->geometry().intersects(help), qPrintable(control->metaObject()->className()));
     }
-    QCOMPARE(w.childAt(help.center()), w.JvCaptionButton_Help);
+    QCOMPARE(w.childAt(help.center()), Find<TCaptionHelpButton>(w, "JvCaptionButton_Help"));
     // Not one of the game controls: usable in every state of the window.
-    QVERIFY(w.JvCaptionButton_Help->isEnabled());
+    QVERIFY(Find<TCaptionHelpButton>(w, "JvCaptionButton_Help")->isEnabled());
 }
 
 QTEST_MAIN(TMainSettingsTest)

@@ -2,13 +2,16 @@
 // exception filter, the reset message and closing.
 #include "AppError.h"
 #include "Application.h"
+#include "CaptionHelpButton.h"
 #include "DrawGrid.h"
+#include "FindControl.h"
 #include "GroupHeader.h"
 #include "ImageButton.h"
-#include "Main.h"
+#include "MainProbe.h"
 #include "RadioGroup.h"
 #include "Starfield.h"
 #include "StaticText.h"
+#include "TestWindow.h"
 
 #include <QFontInfo>
 #include <QFrame>
@@ -24,7 +27,7 @@
 namespace
 {
 // A window whose peer is a list: it records what would go out and can be told to fail.
-class TRecordingMain : public TfrmMain
+class TRecordingMain : public TTestWindow
 {
 public:
     struct TSent {
@@ -37,26 +40,21 @@ public:
     QPoint WatchedCell;
     bool FailSend = false;
     int FailLeaves = 0;
-    QList<QPair<QString, QString>> ErrorBoxes;
 
-    TRecordingMain()
-    {
-        ShowErrorBox = [this](const QString &caption, const QString &text) {
-            ErrorBoxes.append({caption, text});
-        };
-    }
+    TRecordingMain() : TTestWindow(twHidden) {}
 
     void SendLine(const QByteArray &line) override
     {
         if (FailSend)
             throw TAppError(QStringLiteral("Socket Error # 10053"));
-        Sent.append({line, Space->GetCell(WatchedCell.x(), WatchedCell.y()), FMyTurn});
+        TfrmMainProbe probe(*this);
+        Sent.append({line, probe.Space->GetCell(WatchedCell.x(), WatchedCell.y()), probe.FMyTurn});
     }
 
     void LeaveGame(std::function<void()> done) override
     {
         Calls << QStringLiteral("LeaveGame while the start panel is %1")
-                     .arg(pBegin->isVisibleTo(this) ? "shown" : "hidden");
+                     .arg(Find<QFrame>(*this, "pBegin")->isVisibleTo(this) ? "shown" : "hidden");
         if (FailLeaves > 0) {
             --FailLeaves;
             throw TAppError(QStringLiteral("Socket Error # 10054"));
@@ -85,29 +83,122 @@ TApplication &App()
     return *static_cast<TApplication *>(qApp);
 }
 
+// A panel is a plain frame; everything else is one control, whatever widgets it is made of inside.
+bool IsPanel(const QWidget *widget)
+{
+    return widget->metaObject() == &QFrame::staticMetaObject;
+}
+
+// The controls inside container, as the player sees them: the panels and what they hold, down to the
+// controls themselves (a radio group's items or a memo's scroll bars are parts of their control).
+QList<QWidget *> ControlsIn(const QWidget &container)
+{
+    QList<QWidget *> controls;
+    for (QWidget *child : container.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        controls << child;
+        if (IsPanel(child))
+            controls << ControlsIn(*child);
+    }
+    return controls;
+}
+
+// Every control of the game itself: everything outside the start panel but the help button, which works in
+// every state of the window.
 QList<QWidget *> GameControls(TfrmMain &w)
 {
-    return {w.pMap,       w.sbHor, w.sbVer,   w.pSpace,   w.dgSpace,         w.lChat,
-            w.mChat,      w.eChat, w.pScore,  w.lRedName, w.lRedScore,       w.lBlueName,
-            w.lBlueScore, w.lTurn, w.ghScore, w.bNewGame, w.bExitBottomRight};
+    QWidget *start = Find<QFrame>(w, "pBegin");
+    QList<QWidget *> controls;
+    for (QWidget *control : ControlsIn(w)) {
+        if (control != start && !start->isAncestorOf(control) &&
+            control->objectName() != "JvCaptionButton_Help")
+            controls << control;
+    }
+    return controls;
 }
 
 bool AllEnabled(const QList<QWidget *> &controls, bool enabled)
 {
     for (QWidget *control : controls) {
         if (control->isEnabled() != enabled) {
-            qWarning() << control->metaObject()->className() << "enabled:" << control->isEnabled();
+            qWarning() << control->objectName() << "enabled:" << control->isEnabled();
             return false;
         }
     }
     return true;
 }
 
+// Everything on the start panel but its exit button, which works in every state of the panel.
 QList<QWidget *> StartPanelControls(TfrmMain &w)
 {
-    return {w.lPlayerName, w.ghNewGame, w.ePlayerName,    w.rgGameOptions,
-            w.eServerName, w.bOk,       w.pWaitConnection};
+    QList<QWidget *> controls = ControlsIn(*Find<QFrame>(w, "pBegin"));
+    controls.removeOne(Find<QPushButton>(w, "bExit"));
+    return controls;
 }
+
+// What a control shows as its text, whatever its kind.
+QString ControlText(const QWidget *control)
+{
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *header = qobject_cast<const TGroupHeader *>(control))
+        return header->Caption();
+    if (auto *group = qobject_cast<const TRadioGroup *>(control))
+        return group->title();
+    if (auto *text = qobject_cast<const TStaticText *>(control))
+        return text->Text();
+    return QString();
+}
+
+// Every control of a new window at its design size: its kind, the panel it lies on, where it lies there
+// and its text. A control sized to its text gives only its place.
+struct TControlRow {
+    const char *Name;
+    const char *Kind;
+    const char *Parent;
+    QRect Geometry;
+    const char *Text;
+};
+const TControlRow ControlTable[] = {
+    {"pSpace", "QFrame", "", QRect(8, 8, 342, 342), ""},
+    {"dgSpace", "TDrawGrid", "pSpace", QRect(1, 1, 340, 340), ""},
+    {"pMap", "QFrame", "", QRect(358, 8, 359, 359), ""},
+    {"dgMap", "TDrawGrid", "pMap", QRect(1, 1, 340, 340), ""},
+    {"sbHor", "QScrollBar", "pMap", QRect(1, 341, 340, 17), ""},
+    {"sbVer", "QScrollBar", "pMap", QRect(341, 1, 17, 340), ""},
+    {"ibShowLastTurn", "TImageButton", "pMap", QRect(342, 342, 18, 18), ""},
+    {"lChat", "QLabel", "", QRect(10, 359, 0, 0), "Чат с соперником:"},
+    {"mChat", "QPlainTextEdit", "", QRect(8, 375, 561, 143), ""},
+    {"eChat", "QLineEdit", "", QRect(8, 522, 561, 21), ""},
+    {"pScore", "QFrame", "", QRect(578, 374, 142, 136), ""},
+    {"ghScore", "TGroupHeader", "pScore", QRect(8, 8, 126, 17), "Счет"},
+    {"lRedName", "QLabel", "pScore", QRect(8, 32, 112, 13), "Красный"},
+    {"lBlueName", "QLabel", "pScore", QRect(8, 53, 112, 13), "Синий"},
+    {"lRedScore", "QLabel", "pScore", QRect(104, 32, 30, 13), "0"},
+    {"lBlueScore", "QLabel", "pScore", QRect(104, 53, 30, 13), "0"},
+    {"lTurn", "QLabel", "pScore", QRect(8, 74, 126, 13), "Ход противника"},
+    {"bNewGame", "QPushButton", "pScore", QRect(16, 103, 110, 25), "Новая игра"},
+    {"bExitBottomRight", "QPushButton", "", QRect(594, 520, 110, 25), "Выход"},
+    {"JvCaptionButton_Help", "TCaptionHelpButton", "", QRect(574, 526, 16, 14), ""},
+    {"pBegin", "QFrame", "", QRect(163, 172, 400, 207), ""},
+    {"ghNewGame", "TGroupHeader", "pBegin", QRect(8, 8, 384, 17), "Новая игра"},
+    {"lPlayerName", "QLabel", "pBegin", QRect(16, 44, 0, 0), "Вас зовут:"},
+    {"ePlayerName", "QLineEdit", "pBegin", QRect(80, 40, 304, 21), ""},
+    {"rgGameOptions", "TRadioGroup", "pBegin", QRect(16, 77, 368, 73), "Параметры игры"},
+    {"eServerName", "QLineEdit", "pBegin", QRect(232, 120, 144, 21), "localhost"},
+    {"bOk", "QPushButton", "pBegin", QRect(226, 166, 75, 25), "Ok"},
+    {"bExit", "QPushButton", "pBegin", QRect(309, 166, 75, 25), "Выход"},
+    {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
+    {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
+    {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
+};
 
 void ShowActive(QWidget &w)
 {
@@ -121,6 +212,9 @@ class TMainTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void controlHasItsPlaceAndText_data();
+    void controlHasItsPlaceAndText();
+    void noControlBeyondTheTable();
     void controlsCarryTheirTexts();
     void fontsAndColours();
     void startState();
@@ -151,168 +245,212 @@ private slots:
     void chatKeepsTheLastTenThousandLines();
 };
 
+void TMainTest::controlHasItsPlaceAndText_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(ControlTable)); ++row)
+        QTest::newRow(ControlTable[row].Name) << row;
+}
+
+void TMainTest::controlHasItsPlaceAndText()
+{
+    QFETCH(int, row);
+    const TControlRow &expected = ControlTable[row];
+    TfrmMain w;
+    QWidget *control = Find<QWidget>(w, expected.Name);
+    QCOMPARE(control->metaObject()->className(), expected.Kind);
+    QWidget *parent = *expected.Parent ? Find<QFrame>(w, expected.Parent) : static_cast<QWidget *>(&w);
+    QCOMPARE(control->parentWidget(), parent);
+    if (expected.Geometry.isEmpty()) {
+        QCOMPARE(control->pos(), expected.Geometry.topLeft());
+        QCOMPARE(control->size(), control->sizeHint());
+    } else {
+        QCOMPARE(control->geometry(), expected.Geometry);
+    }
+    QCOMPARE(ControlText(control), QString::fromUtf8(expected.Text));
+}
+
+void TMainTest::noControlBeyondTheTable()
+{
+    TfrmMain w;
+    QStringList found;
+    for (const QWidget *control : ControlsIn(w))
+        found << control->objectName();
+    QStringList expected;
+    for (const TControlRow &row : ControlTable)
+        expected << QString::fromLatin1(row.Name);
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
+}
+
 void TMainTest::controlsCarryTheirTexts()
 {
     TfrmMain w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Таволк крестики-нолики"));
-    QCOMPARE(w.lChat->text(), QStringLiteral("Чат с соперником:"));
-    QCOMPARE(w.bExitBottomRight->text(), QStringLiteral("Выход"));
-    QCOMPARE(w.ghScore->Caption(), QStringLiteral("Счет"));
-    QCOMPARE(w.lRedName->text(), QStringLiteral("Красный"));
-    QCOMPARE(w.lBlueName->text(), QStringLiteral("Синий"));
-    QCOMPARE(w.lRedScore->text(), QStringLiteral("0"));
-    QCOMPARE(w.lBlueScore->text(), QStringLiteral("0"));
-    QCOMPARE(w.bNewGame->text(), QStringLiteral("Новая игра"));
-    QCOMPARE(w.lPlayerName->text(), QStringLiteral("Вас зовут:"));
-    QCOMPARE(w.ghNewGame->Caption(), QStringLiteral("Новая игра"));
-    QCOMPARE(w.rgGameOptions->title(), QStringLiteral("Параметры игры"));
-    QCOMPARE(w.rgGameOptions->Item(0)->text(), QStringLiteral("Создать новую игру"));
-    QCOMPARE(w.rgGameOptions->Item(1)->text(), QStringLiteral("Присоединиться к созданной игре"));
-    QCOMPARE(w.rgGameOptions->ItemIndex(), 0);
-    QVERIFY(!w.eServerName->text().isEmpty());
-    QCOMPARE(w.bOk->text(), QStringLiteral("Ok"));
-    QCOMPARE(w.bExit->text(), QStringLiteral("Выход"));
-    QCOMPARE(w.stConnection->Text(), QStringLiteral("Ожидание подключения..."));
-    QVERIFY(w.ePlayerName->text().isEmpty());
-    QVERIFY(w.mChat->toPlainText().isEmpty());
-    QVERIFY(!w.mChat->isReadOnly());
+    QCOMPARE(Find<QLabel>(w, "lChat")->text(), QStringLiteral("Чат с соперником:"));
+    QCOMPARE(Find<QPushButton>(w, "bExitBottomRight")->text(), QStringLiteral("Выход"));
+    QCOMPARE(Find<TGroupHeader>(w, "ghScore")->Caption(), QStringLiteral("Счет"));
+    QCOMPARE(Find<QLabel>(w, "lRedName")->text(), QStringLiteral("Красный"));
+    QCOMPARE(Find<QLabel>(w, "lBlueName")->text(), QStringLiteral("Синий"));
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("0"));
+    QCOMPARE(Find<QPushButton>(w, "bNewGame")->text(), QStringLiteral("Новая игра"));
+    QCOMPARE(Find<QLabel>(w, "lPlayerName")->text(), QStringLiteral("Вас зовут:"));
+    QCOMPARE(Find<TGroupHeader>(w, "ghNewGame")->Caption(), QStringLiteral("Новая игра"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->title(), QStringLiteral("Параметры игры"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->text(), QStringLiteral("Создать новую игру"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->text(),
+             QStringLiteral("Присоединиться к созданной игре"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 0);
+    QVERIFY(!Find<QLineEdit>(w, "eServerName")->text().isEmpty());
+    QCOMPARE(Find<QPushButton>(w, "bOk")->text(), QStringLiteral("Ok"));
+    QCOMPARE(Find<QPushButton>(w, "bExit")->text(), QStringLiteral("Выход"));
+    QCOMPARE(Find<TStaticText>(w, "stConnection")->Text(), QStringLiteral("Ожидание подключения..."));
+    QVERIFY(Find<QLineEdit>(w, "ePlayerName")->text().isEmpty());
+    QVERIFY(Find<QPlainTextEdit>(w, "mChat")->toPlainText().isEmpty());
+    QVERIFY(!Find<QPlainTextEdit>(w, "mChat")->isReadOnly());
     // Neither button of the start panel answers Enter by itself.
-    QVERIFY(!w.bOk->autoDefault() && !w.bOk->isDefault());
-    QVERIFY(!w.bExit->autoDefault() && !w.bExit->isDefault());
+    QVERIFY(!Find<QPushButton>(w, "bOk")->autoDefault() && !Find<QPushButton>(w, "bOk")->isDefault());
+    QVERIFY(!Find<QPushButton>(w, "bExit")->autoDefault() && !Find<QPushButton>(w, "bExit")->isDefault());
 }
 
 void TMainTest::fontsAndColours()
 {
     TfrmMain w;
     const QStringList families = {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
-    const QFontInfo body(w.eChat->font());
+    const QFontInfo body(Find<QLineEdit>(w, "eChat")->font());
     QVERIFY2(families.contains(body.family()), qPrintable(body.family()));
-    QCOMPARE(w.eChat->font().pixelSize(), 11);
-    QCOMPARE(w.stConnection->font().pixelSize(), 13);
-    QVERIFY(w.stConnection->font().bold());
-    QCOMPARE(w.lRedName->palette().color(QPalette::Active, QPalette::WindowText), QColor(244, 67, 67));
-    QCOMPARE(w.lRedScore->palette().color(QPalette::Active, QPalette::WindowText), QColor(244, 67, 67));
-    QCOMPARE(w.lBlueName->palette().color(QPalette::Active, QPalette::WindowText), QColor(98, 131, 219));
-    QCOMPARE(w.lBlueScore->palette().color(QPalette::Active, QPalette::WindowText), QColor(98, 131, 219));
+    QCOMPARE(Find<QLineEdit>(w, "eChat")->font().pixelSize(), 11);
+    QCOMPARE(Find<TStaticText>(w, "stConnection")->font().pixelSize(), 13);
+    QVERIFY(Find<TStaticText>(w, "stConnection")->font().bold());
+    QCOMPARE(Find<QLabel>(w, "lRedName")->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(244, 67, 67));
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(244, 67, 67));
+    QCOMPARE(Find<QLabel>(w, "lBlueName")->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(98, 131, 219));
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(98, 131, 219));
 }
 
 void TMainTest::startState()
 {
     TfrmMain w;
-    QVERIFY(w.pBegin->isVisibleTo(&w));
-    QVERIFY(!w.pWaitConnection->isVisibleTo(&w));
-    QVERIFY(!w.Starfield->Active());
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
+    QVERIFY(!Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
+    QVERIFY(!Find<TStarfield>(w, "Starfield")->Active());
     QVERIFY(AllEnabled(GameControls(w), false));
     // The reset unlocks the whole start panel, the host box included.
     QVERIFY(AllEnabled(StartPanelControls(w), true));
-    QVERIFY(w.bExit->isEnabled());
-    QCOMPARE(w.lTurn->text(), QStringLiteral("Ход противника"));
-    QVERIFY(!w.FMyTurn);
-    QVERIFY(w.Session->IsServer);
-    QVERIFY(w.Space);
-    QCOMPARE(w.Space->GetWidth(), 40);
+    QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
+    QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
+    QVERIFY(!Probe(w).FMyTurn);
+    QVERIFY(Probe(w).Session.IsServer);
+    QVERIFY(Probe(w).Space);
+    QCOMPARE(Probe(w).Space->GetWidth(), 40);
     // The map and its button follow their panel.
-    QVERIFY(!w.dgMap->isEnabled());
-    QVERIFY(!w.ibShowLastTurn->isEnabled());
+    QVERIFY(!Find<TDrawGrid>(w, "dgMap")->isEnabled());
+    QVERIFY(!Find<TImageButton>(w, "ibShowLastTurn")->isEnabled());
 }
 
 void TMainTest::waitingState()
 {
     TfrmMain w;
-    w.SetWaiting(true);
-    QVERIFY(w.pBegin->isVisibleTo(&w));
-    QVERIFY(w.pWaitConnection->isVisibleTo(&w));
-    QVERIFY(w.Starfield->Active());
+    Probe(w).SetWaiting(true);
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
+    QVERIFY(Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
+    QVERIFY(Find<TStarfield>(w, "Starfield")->Active());
     QVERIFY(AllEnabled(StartPanelControls(w), false));
-    QVERIFY(w.bExit->isEnabled());
+    QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
     QVERIFY(AllEnabled(GameControls(w), false));
     // A second call leaves the stars running.
-    w.SetWaiting(true);
-    QVERIFY(w.Starfield->Active());
+    Probe(w).SetWaiting(true);
+    QVERIFY(Find<TStarfield>(w, "Starfield")->Active());
 }
 
 void TMainTest::joinFailureUnlocksTheStartPanel()
 {
     TfrmMain w;
-    w.rgGameOptions->Item(1)->click();
-    w.SetWaiting(true);
-    w.SetWaiting(false);
-    QVERIFY(w.pBegin->isVisibleTo(&w));
-    QVERIFY(!w.pWaitConnection->isVisibleTo(&w));
-    QVERIFY(!w.Starfield->Active());
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
+    Probe(w).SetWaiting(true);
+    Probe(w).SetWaiting(false);
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
+    QVERIFY(!Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
+    QVERIFY(!Find<TStarfield>(w, "Starfield")->Active());
     QVERIFY(AllEnabled(StartPanelControls(w), true));
-    QCOMPARE(w.rgGameOptions->ItemIndex(), 1);
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 1);
 }
 
 void TMainTest::playingState()
 {
     TfrmMain w;
     ShowActive(w);
-    w.SetWaiting(true);
-    w.SetMyTurn(true);
-    w.StartGame();
-    QVERIFY(!w.pBegin->isVisible());
-    QVERIFY(!w.pWaitConnection->isVisibleTo(&w));
-    QVERIFY(!w.Starfield->Active());
+    Probe(w).SetWaiting(true);
+    Probe(w).SetMyTurn(true);
+    Probe(w).StartGame();
+    QVERIFY(!Find<QFrame>(w, "pBegin")->isVisible());
+    QVERIFY(!Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
+    QVERIFY(!Find<TStarfield>(w, "Starfield")->Active());
     QVERIFY(AllEnabled(GameControls(w), true));
-    QVERIFY(w.dgMap->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), w.eChat);
-    QCOMPARE(w.lTurn->text(), QStringLiteral("Ваш ход"));
+    QVERIFY(Find<TDrawGrid>(w, "dgMap")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
+    QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ваш ход"));
 
-    w.ResetGame();
-    QVERIFY(w.pBegin->isVisible());
+    Probe(w).ResetGame();
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisible());
     QVERIFY(AllEnabled(GameControls(w), false));
-    QCOMPARE(w.lTurn->text(), QStringLiteral("Ход противника"));
-    QVERIFY(!w.FMyTurn);
+    QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
+    QVERIFY(!Probe(w).FMyTurn);
 }
 
 void TMainTest::resetLeavesScoresNamesAndChat()
 {
     TfrmMain w;
-    w.rgGameOptions->Item(1)->click();
-    w.eServerName->setText("example.org");
-    w.ePlayerName->setText("Имя");
-    w.Session->PlayerName = "A";
-    w.Session->OpponentName = "B";
-    w.lRedName->setText("Аня");
-    w.lBlueScore->setText("3");
-    w.mChat->appendPlainText("A> hi");
-    w.eChat->setText("typing");
-    w.StartGame();
-    w.DoTurn(1, 1, cvRed);
-    TSpace *old = w.Space.get();
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
+    Find<QLineEdit>(w, "eServerName")->setText("example.org");
+    Find<QLineEdit>(w, "ePlayerName")->setText("Имя");
+    Probe(w).Session.PlayerName = "A";
+    Probe(w).Session.OpponentName = "B";
+    Find<QLabel>(w, "lRedName")->setText("Аня");
+    Find<QLabel>(w, "lBlueScore")->setText("3");
+    Find<QPlainTextEdit>(w, "mChat")->appendPlainText("A> hi");
+    Find<QLineEdit>(w, "eChat")->setText("typing");
+    Probe(w).StartGame();
+    Probe(w).DoTurn(1, 1, cvRed);
+    TSpace *old = Probe(w).Space.get();
 
-    w.ResetGame();
-    QVERIFY(w.Space.get() != old);
-    QCOMPARE(w.Space->GetCell(1, 1), int(cvEmpty));
-    QCOMPARE(w.lRedName->text(), QStringLiteral("Аня"));
-    QCOMPARE(w.lBlueScore->text(), QStringLiteral("3"));
-    QCOMPARE(w.mChat->toPlainText(), QStringLiteral("A> hi"));
-    QCOMPARE(w.eChat->text(), QStringLiteral("typing"));
-    QCOMPARE(w.rgGameOptions->ItemIndex(), 1);
-    QVERIFY(!w.Session->IsServer);
-    QCOMPARE(w.eServerName->text(), QStringLiteral("example.org"));
-    QCOMPARE(w.Session->PlayerName, QByteArray("A"));
-    QCOMPARE(w.Session->OpponentName, QByteArray("B"));
+    Probe(w).ResetGame();
+    QVERIFY(Probe(w).Space.get() != old);
+    QCOMPARE(Probe(w).Space->GetCell(1, 1), int(cvEmpty));
+    QCOMPARE(Find<QLabel>(w, "lRedName")->text(), QStringLiteral("Аня"));
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("3"));
+    QCOMPARE(Find<QPlainTextEdit>(w, "mChat")->toPlainText(), QStringLiteral("A> hi"));
+    QCOMPARE(Find<QLineEdit>(w, "eChat")->text(), QStringLiteral("typing"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 1);
+    QVERIFY(!Probe(w).Session.IsServer);
+    QCOMPARE(Find<QLineEdit>(w, "eServerName")->text(), QStringLiteral("example.org"));
+    QCOMPARE(Probe(w).Session.PlayerName, QByteArray("A"));
+    QCOMPARE(Probe(w).Session.OpponentName, QByteArray("B"));
 
     // The new board is bound: a line scores, growth moves the bars.
     for (int x = 0; x < 5; ++x)
-        w.DoTurn(x, 0, cvBlue);
-    QCOMPARE(w.lBlueScore->text(), QStringLiteral("4"));
-    w.DoTurn(19, 3, cvRed);
-    QCOMPARE(w.sbHor->maximum(), 59);
+        Probe(w).DoTurn(x, 0, cvBlue);
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("4"));
+    Probe(w).DoTurn(19, 3, cvRed);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), 59);
 }
 
 void TMainTest::radioGroupChoosesTheRole()
 {
     TfrmMain w;
-    QVERIFY(w.eServerName->isEnabled());
-    w.rgGameOptions->Item(0)->click();
-    QVERIFY(w.Session->IsServer);
-    QVERIFY(!w.eServerName->isEnabled());
-    w.rgGameOptions->Item(1)->click();
-    QVERIFY(!w.Session->IsServer);
-    QVERIFY(w.eServerName->isEnabled());
+    QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
+    QVERIFY(Probe(w).Session.IsServer);
+    QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
+    QVERIFY(!Probe(w).Session.IsServer);
+    QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
 }
 
 void TMainTest::spaceWinCounts_data()
@@ -334,9 +472,9 @@ void TMainTest::spaceWinCounts()
     QFETCH(QString, red);
     QFETCH(QString, blue);
     TfrmMain w;
-    w.SpaceWin(*w.Space, color);
-    QCOMPARE(w.lRedScore->text(), red);
-    QCOMPARE(w.lBlueScore->text(), blue);
+    Probe(w).SpaceWin(color);
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), red);
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), blue);
 }
 
 void TMainTest::incStr_data()
@@ -357,24 +495,25 @@ void TMainTest::incStr()
 {
     QFETCH(QString, text);
     QFETCH(QString, result);
-    QCOMPARE(TfrmMain::IncStr(text), result);
+    QCOMPARE(TfrmMainProbe::IncStr(text), result);
 }
 
 void TMainTest::localMoveSendsFirstAndGivesUpTheTurnLast()
 {
     TRecordingMain w;
-    w.StartGame();
-    w.CenterOn(0, 10); // the view shows X -10 to 9, Y 0 to 19
-    w.SetMyTurn(true);
+    Probe(w).StartGame();
+    Probe(w).CenterOn(0, 10); // the view shows X -10 to 9, Y 0 to 19
+    Probe(w).SetMyTurn(true);
     w.WatchedCell = QPoint(-3, 12);
-    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, w.dgSpace->CellRect(7, 12).center());
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
+                      Find<TDrawGrid>(w, "dgSpace")->CellRect(7, 12).center());
     QCOMPARE(w.Sent.size(), 1);
     QCOMPARE(w.Sent[0].Line, QByteArray("TURN -3 12 4"));
     QCOMPARE(w.Sent[0].CellThen, int(cvEmpty));
     QVERIFY(w.Sent[0].MyTurnThen);
-    QCOMPARE(w.Space->GetCell(-3, 12), int(cvRed));
-    QVERIFY(!w.FMyTurn);
-    QCOMPARE(w.lTurn->text(), QStringLiteral("Ход противника"));
+    QCOMPARE(Probe(w).Space->GetCell(-3, 12), int(cvRed));
+    QVERIFY(!Probe(w).FMyTurn);
+    QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
 }
 
 void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn_data()
@@ -394,29 +533,32 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     QFETCH(int, value);
     QFETCH(bool, myTurn);
     TRecordingMain w;
-    w.StartGame();
-    w.Session->PlayerColor = cvBlue;
+    Probe(w).StartGame();
+    Probe(w).Session.PlayerColor = cvBlue;
     if (value == cvOutside)
-        w.sbHor->setValue(0); // view column 0 shows X -30
+        Find<QScrollBar>(w, "sbHor")->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)
-        QVERIFY(w.Space->SetCell(w.SpaceLeft, w.SpaceTop, value));
-    w.SetMyTurn(myTurn);
-    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, w.dgSpace->CellRect(0, 0).center());
+        QVERIFY(Probe(w).Space->SetCell(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.SpaceTop(), value));
+    Probe(w).SetMyTurn(myTurn);
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
+                      Find<TDrawGrid>(w, "dgSpace")->CellRect(0, 0).center());
     QVERIFY(w.Sent.isEmpty());
-    QCOMPARE(w.Space->GetCell(w.SpaceLeft, w.SpaceTop), value);
-    QCOMPARE(w.FMyTurn, myTurn);
+    QCOMPARE(Probe(w).Space->GetCell(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.SpaceTop()), value);
+    QCOMPARE(Probe(w).FMyTurn, myTurn);
 }
 
 void TMainTest::failedSendLeavesBoardAndTurn()
 {
     TRecordingMain w;
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
-    w.StartGame();
-    w.SetMyTurn(true);
+    Probe(w).StartGame();
+    Probe(w).SetMyTurn(true);
     w.FailSend = true;
-    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, w.dgSpace->CellRect(3, 0).center());
-    QCOMPARE(w.Space->GetCell(w.SpaceLeft + 3, w.SpaceTop), int(cvEmpty));
-    QVERIFY(w.FMyTurn);
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
+                      Find<TDrawGrid>(w, "dgSpace")->CellRect(3, 0).center());
+    QCOMPARE(Probe(w).Space->GetCell(Probe(w).Viewport.SpaceLeft() + 3, Probe(w).Viewport.SpaceTop()),
+             int(cvEmpty));
+    QVERIFY(Probe(w).FMyTurn);
     QCOMPARE(w.ErrorBoxes.size(), 1);
     QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("Socket Error # 10053."));
     App().OnException = nullptr;
@@ -426,41 +568,41 @@ void TMainTest::releasesHandTheFocusToTheChat()
 {
     TfrmMain w;
     ShowActive(w);
-    w.StartGame();
-    QTest::mouseClick(w.dgSpace, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(QApplication::focusWidget(), w.eChat);
-    w.mChat->setFocus();
-    QTest::mouseClick(w.dgMap, Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(QApplication::focusWidget(), w.eChat);
-    QVERIFY(!w.ClipRect);
-    w.mChat->setFocus();
-    QTest::mouseClick(w.dgSpace, Qt::RightButton, {}, QPoint(5, 5));
-    QCOMPARE(QApplication::focusWidget(), w.eChat);
+    Probe(w).StartGame();
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
+    Find<QPlainTextEdit>(w, "mChat")->setFocus();
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
+    QVERIFY(!Probe(w).ClipRect);
+    Find<QPlainTextEdit>(w, "mChat")->setFocus();
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
 }
 
 void TMainTest::startUpFocusAndTabOrder()
 {
     TfrmMain w;
     ShowActive(w);
-    QCOMPARE(QApplication::focusWidget(), w.ePlayerName);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "ePlayerName"));
 
-    const QList<QWidget *> expected = {w.eChat,
-                                       w.mChat,
-                                       w.bNewGame,
-                                       w.bExitBottomRight,
-                                       w.ePlayerName,
-                                       w.rgGameOptions->Item(0),
-                                       w.rgGameOptions->Item(1),
-                                       w.eServerName,
-                                       w.bOk,
-                                       w.bExit};
+    const QList<QWidget *> expected = {Find<QLineEdit>(w, "eChat"),
+                                       Find<QPlainTextEdit>(w, "mChat"),
+                                       Find<QPushButton>(w, "bNewGame"),
+                                       Find<QPushButton>(w, "bExitBottomRight"),
+                                       Find<QLineEdit>(w, "ePlayerName"),
+                                       Find<TRadioGroup>(w, "rgGameOptions")->Item(0),
+                                       Find<TRadioGroup>(w, "rgGameOptions")->Item(1),
+                                       Find<QLineEdit>(w, "eServerName"),
+                                       Find<QPushButton>(w, "bOk"),
+                                       Find<QPushButton>(w, "bExit")};
     QList<QWidget *> chain;
-    QWidget *next = w.eChat;
+    QWidget *next = Find<QLineEdit>(w, "eChat");
     do {
         if (next->focusPolicy() & Qt::TabFocus)
             chain << next;
         next = next->nextInFocusChain();
-    } while (next != w.eChat && chain.size() < 30);
+    } while (next != Find<QLineEdit>(w, "eChat") && chain.size() < 30);
     QCOMPARE(chain, expected);
 }
 
@@ -468,17 +610,17 @@ void TMainTest::anchorsFollowTheWindowSize()
 {
     TfrmMain w;
     QCOMPARE(w.size(), QSize(726, 554));
-    QCOMPARE(w.pBegin->geometry(), QRect(163, 172, 400, 207));
+    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 207));
     w.show();
     w.resize(826, 654);
-    QCOMPARE(w.pSpace->geometry(), QRect(8, 8, 342, 342));
-    QCOMPARE(w.pMap->geometry(), QRect(358, 8, 359, 359));
-    QCOMPARE(w.mChat->geometry(), QRect(8, 375, 661, 243));
-    QCOMPARE(w.eChat->geometry(), QRect(8, 622, 661, 21));
-    QCOMPARE(w.pScore->geometry(), QRect(678, 374, 142, 136));
-    QCOMPARE(w.bExitBottomRight->geometry(), QRect(694, 620, 110, 25));
+    QCOMPARE(Find<QFrame>(w, "pSpace")->geometry(), QRect(8, 8, 342, 342));
+    QCOMPARE(Find<QFrame>(w, "pMap")->geometry(), QRect(358, 8, 359, 359));
+    QCOMPARE(Find<QPlainTextEdit>(w, "mChat")->geometry(), QRect(8, 375, 661, 243));
+    QCOMPARE(Find<QLineEdit>(w, "eChat")->geometry(), QRect(8, 622, 661, 21));
+    QCOMPARE(Find<QFrame>(w, "pScore")->geometry(), QRect(678, 374, 142, 136));
+    QCOMPARE(Find<QPushButton>(w, "bExitBottomRight")->geometry(), QRect(694, 620, 110, 25));
     // The start panel's centre keeps its share of the client area: 363/726 across, 275/554 down.
-    QCOMPARE(w.pBegin->geometry(), QRect(213, 221, 400, 207));
+    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(213, 221, 400, 207));
 }
 
 void TMainTest::resetSetsTheMinimumWidth()
@@ -487,7 +629,7 @@ void TMainTest::resetSetsTheMinimumWidth()
     QCOMPARE(w.minimumWidth(), 726);
     QCOMPARE(w.minimumHeight(), 554);
     w.resize(900, 600);
-    w.ResetGame();
+    Probe(w).ResetGame();
     QCOMPARE(w.minimumWidth(), 900);
     QCOMPARE(w.minimumHeight(), 554);
 }
@@ -495,29 +637,29 @@ void TMainTest::resetSetsTheMinimumWidth()
 void TMainTest::newGameLeavesThenResets()
 {
     TRecordingMain w;
-    w.StartGame();
-    QTest::mouseClick(w.bNewGame, Qt::LeftButton);
+    Probe(w).StartGame();
+    QTest::mouseClick(Find<QPushButton>(w, "bNewGame"), Qt::LeftButton);
     QCOMPARE(w.Calls, QStringList({"LeaveGame while the start panel is hidden"}));
-    QVERIFY(w.pBegin->isVisibleTo(&w));
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 }
 
 void TMainTest::resetMessage()
 {
     TfrmMain w;
-    w.StartGame();
+    Probe(w).StartGame();
     QCOMPARE(int(WM_RESETGAME), QEvent::User + 1025);
-    w.PostResetGame();
-    QVERIFY(!w.pBegin->isVisibleTo(&w)); // handled later, on the window's own turn
+    Probe(w).PostResetGame();
+    QVERIFY(!Find<QFrame>(w, "pBegin")->isVisibleTo(&w)); // handled later, on the window's own turn
     QApplication::processEvents();
-    QVERIFY(w.pBegin->isVisibleTo(&w));
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 
     // Once the window has agreed to close, a reset asked for afterwards is dropped.
-    w.StartGame();
+    Probe(w).StartGame();
     w.show();
     QVERIFY(w.close());
-    w.PostResetGame();
+    Probe(w).PostResetGame();
     QApplication::processEvents();
-    QVERIFY(!w.pBegin->isVisibleTo(&w));
+    QVERIFY(!Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 }
 
 void TMainTest::errorBoxText_data()
@@ -546,7 +688,7 @@ void TMainTest::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, text);
-    QCOMPARE(TfrmMain::ErrorBoxText(message), text);
+    QCOMPARE(TfrmMainProbe::ErrorBoxText(message), text);
 }
 
 void TMainTest::exceptionFilter_data()
@@ -576,7 +718,7 @@ void TMainTest::exceptionFilter()
     QFETCH(QString, boxText);
     QApplication::setApplicationDisplayName(ApplicationTitle());
     TRecordingMain w;
-    w.StartGame();
+    Probe(w).StartGame();
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
     TThrower thrower;
     thrower.Throw = [kind, message] {
@@ -590,7 +732,7 @@ void TMainTest::exceptionFilter()
     QApplication::processEvents();
     App().OnException = nullptr;
 
-    QCOMPARE(w.pBegin->isVisibleTo(&w), resets);
+    QCOMPARE(Find<QFrame>(w, "pBegin")->isVisibleTo(&w), resets);
     if (resets) {
         QVERIFY(w.ErrorBoxes.isEmpty());
     } else {
@@ -605,7 +747,7 @@ void TMainTest::failedLeaveStopsTheClose()
     TRecordingMain w;
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
     w.show();
-    w.StartGame();
+    Probe(w).StartGame();
     w.FailLeaves = 1;
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
@@ -621,11 +763,11 @@ void TMainTest::chatKeepsTheLastTenThousandLines()
 {
     TfrmMain w;
     for (int i = 0; i < 10005; ++i)
-        w.mChat->appendPlainText(QString::number(i));
-    QCOMPARE(w.mChat->document()->blockCount(), 10000);
-    QVERIFY(w.mChat->toPlainText().startsWith(QStringLiteral("5\n")));
-    w.mChat->appendPlainText(QStringLiteral("<b>not bold</b>"));
-    QVERIFY(w.mChat->toPlainText().endsWith(QStringLiteral("<b>not bold</b>")));
+        Find<QPlainTextEdit>(w, "mChat")->appendPlainText(QString::number(i));
+    QCOMPARE(Find<QPlainTextEdit>(w, "mChat")->document()->blockCount(), 10000);
+    QVERIFY(Find<QPlainTextEdit>(w, "mChat")->toPlainText().startsWith(QStringLiteral("5\n")));
+    Find<QPlainTextEdit>(w, "mChat")->appendPlainText(QStringLiteral("<b>not bold</b>"));
+    QVERIFY(Find<QPlainTextEdit>(w, "mChat")->toPlainText().endsWith(QStringLiteral("<b>not bold</b>")));
 }
 
 int main(int argc, char *argv[])

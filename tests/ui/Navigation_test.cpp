@@ -1,7 +1,8 @@
 // Which board cells the map and the board view show, and how the bars, the map and centring move them.
 #include "DrawGrid.h"
+#include "FindControl.h"
 #include "ImageButton.h"
-#include "Main.h"
+#include "MainProbe.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -27,19 +28,20 @@ void SendMouse(QWidget *widget, QEvent::Type type, const QPoint &point, Qt::Mous
 
 void PressMap(TfrmMain &w, int column, int row)
 {
-    SendMouse(w.dgMap, QEvent::MouseButtonPress, CellCentre(*w.dgMap, column, row), Qt::LeftButton,
-              Qt::LeftButton);
+    SendMouse(Find<TDrawGrid>(w, "dgMap"), QEvent::MouseButtonPress,
+              CellCentre(*Find<TDrawGrid>(w, "dgMap"), column, row), Qt::LeftButton, Qt::LeftButton);
 }
 
 void DragMapTo(TfrmMain &w, int column, int row)
 {
-    SendMouse(w.dgMap, QEvent::MouseMove, CellCentre(*w.dgMap, column, row), Qt::NoButton, Qt::LeftButton);
+    SendMouse(Find<TDrawGrid>(w, "dgMap"), QEvent::MouseMove,
+              CellCentre(*Find<TDrawGrid>(w, "dgMap"), column, row), Qt::NoButton, Qt::LeftButton);
 }
 
 void ReleaseMap(TfrmMain &w, int column, int row)
 {
-    SendMouse(w.dgMap, QEvent::MouseButtonRelease, CellCentre(*w.dgMap, column, row), Qt::LeftButton,
-              Qt::NoButton);
+    SendMouse(Find<TDrawGrid>(w, "dgMap"), QEvent::MouseButtonRelease,
+              CellCentre(*Find<TDrawGrid>(w, "dgMap"), column, row), Qt::LeftButton, Qt::NoButton);
 }
 } // namespace
 
@@ -71,15 +73,15 @@ private slots:
 void TNavigationTest::startUpShowsTheOriginInTheMiddle()
 {
     TfrmMain w;
-    QCOMPARE(w.sbHor->maximum(), 40);
-    QCOMPARE(w.sbVer->maximum(), 40);
-    QCOMPARE(w.sbHor->value(), 20);
-    QCOMPARE(w.sbVer->value(), 20);
-    QCOMPARE(w.dgMap->Col(), 56);
-    QCOMPARE(w.dgMap->Row(), 56);
-    QCOMPARE(w.MapLeft + w.dgMap->Col(), 0);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), 40);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->maximum(), 40);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 20);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
+    QCOMPARE(Probe(w).Viewport.MapLeft() + Find<TDrawGrid>(w, "dgMap")->Col(), 0);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
 }
 
 void TNavigationTest::barsMoveMapAndView_data()
@@ -102,12 +104,12 @@ void TNavigationTest::barsMoveMapAndView()
     QFETCH(int, mapOrigin);
     QFETCH(int, viewOrigin);
     TfrmMain w;
-    (horizontal ? w.sbHor : w.sbVer)->setValue(position);
-    QCOMPARE(horizontal ? w.MapLeft : w.MapTop, mapOrigin);
-    QCOMPARE(horizontal ? w.SpaceLeft : w.SpaceTop, viewOrigin);
+    (horizontal ? Find<QScrollBar>(w, "sbHor") : Find<QScrollBar>(w, "sbVer"))->setValue(position);
+    QCOMPARE(horizontal ? Probe(w).Viewport.MapLeft() : Probe(w).Viewport.MapTop(), mapOrigin);
+    QCOMPARE(horizontal ? Probe(w).Viewport.SpaceLeft() : Probe(w).Viewport.SpaceTop(), viewOrigin);
     // The other axis stays.
-    QCOMPARE(horizontal ? w.MapTop : w.MapLeft, -56);
-    QCOMPARE(horizontal ? w.SpaceTop : w.SpaceLeft, -10);
+    QCOMPARE(horizontal ? Probe(w).Viewport.MapTop() : Probe(w).Viewport.MapLeft(), -56);
+    QCOMPARE(horizontal ? Probe(w).Viewport.SpaceTop() : Probe(w).Viewport.SpaceLeft(), -10);
 }
 
 void TNavigationTest::mapClickPlacesTheView_data()
@@ -128,14 +130,15 @@ void TNavigationTest::mapClickPlacesTheView()
     QFETCH(int, spaceLeft);
     QFETCH(int, spaceTop);
     TfrmMain w;
-    w.StartGame();
-    QTest::mouseClick(w.dgMap, Qt::LeftButton, {}, CellCentre(*w.dgMap, column, row));
-    QCOMPARE(w.dgMap->Col(), column);
-    QCOMPARE(w.dgMap->Row(), row);
-    QCOMPARE(w.SpaceLeft, spaceLeft);
-    QCOMPARE(w.SpaceTop, spaceTop);
-    QCOMPARE(w.MapLeft, -56);
-    QVERIFY(!w.ClipRect);
+    Probe(w).StartGame();
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {},
+                      CellCentre(*Find<TDrawGrid>(w, "dgMap"), column, row));
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), column);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), row);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), spaceLeft);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), spaceTop);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
+    QVERIFY(!Probe(w).ClipRect);
 }
 
 void TNavigationTest::growthKeepsTheViews_data()
@@ -168,35 +171,36 @@ void TNavigationTest::growthKeepsTheViews()
     QFETCH(int, verShift);
     TfrmMain w;
     for (const QPoint &mark : marks)
-        w.DoTurn(mark.x(), mark.y(), cvRed);
-    QCOMPARE(w.sbHor->maximum(), hMax);
-    QCOMPARE(w.sbHor->value(), hPos);
-    QCOMPARE(w.HorShift, horShift);
-    QCOMPARE(w.sbVer->maximum(), vMax);
-    QCOMPARE(w.sbVer->value(), vPos);
-    QCOMPARE(w.VerShift, verShift);
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.MapTop, -56);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
-    QVERIFY(!w.Updating);
+        Probe(w).DoTurn(mark.x(), mark.y(), cvRed);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), hMax);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), hPos);
+    QCOMPARE(Probe(w).Viewport.HorShift(), horShift);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->maximum(), vMax);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), vPos);
+    QCOMPARE(Probe(w).Viewport.VerShift(), verShift);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
+    QCOMPARE(Probe(w).Viewport.MapTop(), -56);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QVERIFY(!Probe(w).Updating);
 }
 
 void TNavigationTest::mapPressConfinesThePointer()
 {
     TfrmMain w;
-    w.StartGame();
+    Probe(w).StartGame();
     PressMap(w, 56, 56);
-    const QPoint origin = w.dgMap->mapToGlobal(QPoint(0, 0));
-    QVERIFY(w.ClipRect);
-    QCOMPARE(*w.ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
-    QCOMPARE(w.Confinement().Current(), w.ClipRect);
+    const QPoint origin = Find<TDrawGrid>(w, "dgMap")->mapToGlobal(QPoint(0, 0));
+    QVERIFY(Probe(w).ClipRect);
+    QCOMPARE(*Probe(w).ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
+    QCOMPARE(Probe(w).Confinement().Current(), Probe(w).ClipRect);
 
     // Another button while the first is held: a fresh rectangle, still confined.
-    SendMouse(w.dgMap, QEvent::MouseButtonPress, CellCentre(*w.dgMap, 60, 60), Qt::RightButton,
+    SendMouse(Find<TDrawGrid>(w, "dgMap"), QEvent::MouseButtonPress,
+              CellCentre(*Find<TDrawGrid>(w, "dgMap"), 60, 60), Qt::RightButton,
               Qt::LeftButton | Qt::RightButton);
-    QCOMPARE(*w.ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
-    QCOMPARE(w.dgMap->Col(), 56);
+    QCOMPARE(*Probe(w).ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
 }
 
 void TNavigationTest::confinementEnds_data()
@@ -213,9 +217,9 @@ void TNavigationTest::confinementEnds()
     QFETCH(QString, how);
     TfrmMain w;
     w.show();
-    w.StartGame();
+    Probe(w).StartGame();
     PressMap(w, 56, 56);
-    QVERIFY(w.Confinement().Current());
+    QVERIFY(Probe(w).Confinement().Current());
     if (how == "release") {
         ReleaseMap(w, 56, 56);
     } else if (how == "deactivate") {
@@ -226,8 +230,8 @@ void TNavigationTest::confinementEnds()
     } else {
         w.setWindowState(Qt::WindowMinimized);
     }
-    QVERIFY(!w.ClipRect);
-    QVERIFY(!w.Confinement().Current());
+    QVERIFY(!Probe(w).ClipRect);
+    QVERIFY(!Probe(w).Confinement().Current());
 }
 
 void TNavigationTest::dragScrollsAtTheEdges_data()
@@ -253,147 +257,148 @@ void TNavigationTest::dragScrollsAtTheEdges()
     QFETCH(int, hEnd);
     QFETCH(int, vEnd);
     TfrmMain w;
-    w.StartGame();
-    w.sbHor->setValue(hStart);
+    Probe(w).StartGame();
+    Find<QScrollBar>(w, "sbHor")->setValue(hStart);
     PressMap(w, 56, 56);
-    QVERIFY(w.ClipRect);
-    const QRect clip = *w.ClipRect;
+    QVERIFY(Probe(w).ClipRect);
+    const QRect clip = *Probe(w).ClipRect;
     const QPoint pointer = clip.topLeft() + QPoint(140, 140) + pointerFromClipCentre;
-    w.CursorPos = [pointer] { return pointer; };
+    Probe(w).CursorPos = [pointer] { return pointer; };
 
     DragMapTo(w, 55, 55);
-    QCOMPARE(w.sbHor->value(), hEnd);
-    QCOMPARE(w.sbVer->value(), vEnd);
-    QCOMPARE(w.dgMap->Col(), 55);
-    QCOMPARE(w.dgMap->Row(), 55);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), hEnd);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), vEnd);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 55);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 55);
     // The board view follows the cell just selected, on the moved map.
-    QCOMPARE(w.SpaceLeft, w.MapLeft + 55 - 10);
-    QCOMPARE(w.SpaceTop, w.MapTop + 55 - 10);
-    QCOMPARE(w.MapLeft, hEnd - 20 - 56);
-    QCOMPARE(w.MapTop, vEnd - 20 - 56);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.MapLeft() + 55 - 10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), Probe(w).Viewport.MapTop() + 55 - 10);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), hEnd - 20 - 56);
+    QCOMPARE(Probe(w).Viewport.MapTop(), vEnd - 20 - 56);
 
     // Holding still within the same cell scrolls no further.
     DragMapTo(w, 55, 55);
-    QCOMPARE(w.sbHor->value(), hEnd);
-    QCOMPARE(w.sbVer->value(), vEnd);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), hEnd);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), vEnd);
 }
 
 void TNavigationTest::noEdgeScrollingWithoutAHeldButton()
 {
     TfrmMain w;
-    w.StartGame();
-    w.CursorPos = [&w] { return w.dgMap->mapToGlobal(QPoint(0, 0)); };
-    QTest::mouseClick(w.dgMap, Qt::LeftButton, {}, CellCentre(*w.dgMap, 40, 40));
-    w.dgMapSelectCell(41, 41);
-    QCOMPARE(w.sbHor->value(), 20);
-    QCOMPARE(w.sbVer->value(), 20);
+    Probe(w).StartGame();
+    Probe(w).CursorPos = [&w] { return Find<TDrawGrid>(w, "dgMap")->mapToGlobal(QPoint(0, 0)); };
+    QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {},
+                      CellCentre(*Find<TDrawGrid>(w, "dgMap"), 40, 40));
+    Probe(w).dgMapSelectCell(41, 41);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 20);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
 }
 
 void TNavigationTest::centerOnClampsTheThumbAndPlacesNoMark()
 {
     TfrmMain w;
-    w.StartGame();
-    w.SetMyTurn(true);
-    w.CenterOn(100, -7);
-    QCOMPARE(w.MapLeft, 44);
-    QCOMPARE(w.MapTop, -63);
-    QCOMPARE(w.SpaceLeft, 90);
-    QCOMPARE(w.SpaceTop, -17);
-    QCOMPARE(w.dgMap->Col(), 56);
-    QCOMPARE(w.dgMap->Row(), 56);
-    QCOMPARE(w.sbHor->value(), 40);
-    QCOMPARE(w.sbVer->value(), 13);
-    QVERIFY(w.FMyTurn);
+    Probe(w).StartGame();
+    Probe(w).SetMyTurn(true);
+    Probe(w).CenterOn(100, -7);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), 44);
+    QCOMPARE(Probe(w).Viewport.MapTop(), -63);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), 90);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -17);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 40);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 13);
+    QVERIFY(Probe(w).FMyTurn);
 
     // The board view's current cell moves while centring near the origin: no mark, turn kept.
-    w.CenterOn(0, 0);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
+    Probe(w).CenterOn(0, 0);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
     for (int x = -10; x < 10; ++x)
         for (int y = -10; y < 10; ++y)
-            QCOMPARE(w.Space->GetCell(x, y), int(cvEmpty));
-    QVERIFY(w.FMyTurn);
+            QCOMPARE(Probe(w).Space->GetCell(x, y), int(cvEmpty));
+    QVERIFY(Probe(w).FMyTurn);
 }
 
 void TNavigationTest::movingABarAfterAClampedCentringJumps()
 {
     TfrmMain w;
-    w.CenterOn(100, -7);
-    w.sbVer->setValue(14);
+    Probe(w).CenterOn(100, -7);
+    Find<QScrollBar>(w, "sbVer")->setValue(14);
     // Both origins follow both thumbs, so the map jumps across to where the clamped one says.
-    QCOMPARE(w.MapLeft, 40 - 20 - 56);
-    QCOMPARE(w.MapTop, 14 - 20 - 56);
-    QCOMPARE(w.SpaceLeft, w.MapLeft + 56 - 10);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), 40 - 20 - 56);
+    QCOMPARE(Probe(w).Viewport.MapTop(), 14 - 20 - 56);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.MapLeft() + 56 - 10);
 }
 
 void TNavigationTest::centerOnFarOutStaysInRange()
 {
     TfrmMain w;
-    w.CenterOn(INT_MIN, INT_MAX);
-    QCOMPARE(w.MapLeft, -(1 << 30) - 56);
-    QCOMPARE(w.MapTop, (1 << 30) - 56);
-    QCOMPARE(w.sbHor->value(), 0);
-    QCOMPARE(w.sbVer->value(), 40);
+    Probe(w).CenterOn(INT_MIN, INT_MAX);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -(1 << 30) - 56);
+    QCOMPARE(Probe(w).Viewport.MapTop(), (1 << 30) - 56);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 0);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 40);
     QVERIFY(!w.grab().isNull());
 }
 
 void TNavigationTest::showLastTurnCentresOnThePeersMove()
 {
     TfrmMain w;
-    w.StartGame();
-    w.sbHor->setValue(0);
-    QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.SpaceLeft, -10);
+    Probe(w).StartGame();
+    Find<QScrollBar>(w, "sbHor")->setValue(0);
+    QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
 
-    w.Session->LastTurnX = 7;
-    w.Session->LastTurnY = -3;
-    QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.SpaceLeft, -3);
-    QCOMPARE(w.SpaceTop, -13);
+    Probe(w).Session.LastTurnX = 7;
+    Probe(w).Session.LastTurnY = -3;
+    QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -3);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -13);
 
     // A reset does not forget the last move.
-    w.ResetGame();
-    w.StartGame();
-    w.CenterOn(0, 0);
-    QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(w.SpaceLeft, -3);
+    Probe(w).ResetGame();
+    Probe(w).StartGame();
+    Probe(w).CenterOn(0, 0);
+    QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -3);
 }
 
 void TNavigationTest::resetKeepsAnOriginThatIsOnTheMap()
 {
     TfrmMain w;
-    w.DoTurn(19, 0, cvRed);
-    w.sbHor->setValue(0);
-    QCOMPARE(w.MapLeft, -76);
-    w.ResetGame();
-    QCOMPARE(w.MapLeft, -76);
-    QCOMPARE(w.HorShift, 10);
-    QCOMPARE(w.dgMap->Col(), 76);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
-    QCOMPARE(w.sbHor->maximum(), 40);
+    Probe(w).DoTurn(19, 0, cvRed);
+    Find<QScrollBar>(w, "sbHor")->setValue(0);
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -76);
+    Probe(w).ResetGame();
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -76);
+    QCOMPARE(Probe(w).Viewport.HorShift(), 10);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 76);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), 40);
 }
 
 void TNavigationTest::resetBringsBackAnOriginOffTheMap()
 {
     TfrmMain w;
-    w.DoTurn(19, 0, cvRed);
-    w.DoTurn(0, -20, cvBlue);
+    Probe(w).DoTurn(19, 0, cvRed);
+    Probe(w).DoTurn(0, -20, cvBlue);
     // Centring leaves the map's current cell at 56, the very cell the reset selects afterwards.
-    w.CenterOn(500, -500);
-    w.ResetGame();
-    QCOMPARE(w.MapLeft, -56);
-    QCOMPARE(w.MapTop, -56);
-    QCOMPARE(w.HorShift, 0);
-    QCOMPARE(w.VerShift, 0);
-    QCOMPARE(w.dgMap->Col(), 56);
-    QCOMPARE(w.dgMap->Row(), 56);
-    QCOMPARE(w.SpaceLeft, -10);
-    QCOMPARE(w.SpaceTop, -10);
-    QCOMPARE(w.sbHor->value(), 20);
-    QCOMPARE(w.sbVer->value(), 20);
-    QVERIFY(w.pBegin->isVisibleTo(&w));
+    Probe(w).CenterOn(500, -500);
+    Probe(w).ResetGame();
+    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
+    QCOMPARE(Probe(w).Viewport.MapTop(), -56);
+    QCOMPARE(Probe(w).Viewport.HorShift(), 0);
+    QCOMPARE(Probe(w).Viewport.VerShift(), 0);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
+    QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
+    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 20);
+    QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
+    QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 }
 
 QTEST_MAIN(TNavigationTest)

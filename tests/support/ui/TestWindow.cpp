@@ -1,0 +1,60 @@
+#include "TestWindow.h"
+
+#include "FindControl.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : TfrmMain(nullptr, settingsPath)
+{
+    ShowErrorBox = [this](const QString &caption, const QString &text) {
+        ErrorBoxes.append({caption, text});
+        if (OnBox)
+            OnBox(text);
+    };
+    ShowMessage = [this](const QString &text) {
+        Messages << text;
+        if (OnBox)
+            OnBox(text);
+    };
+    if (show == twShown)
+        this->show();
+}
+
+QStringList TTestWindow::Errors() const
+{
+    QStringList texts;
+    for (const auto &box : ErrorBoxes)
+        texts << box.second;
+    return texts;
+}
+
+bool TTestWindow::AtStart() const
+{
+    return !Find<QFrame>(*this, "pBegin")->isHidden() && Find<QPushButton>(*this, "bOk")->isEnabled() &&
+           Find<QFrame>(*this, "pWaitConnection")->isHidden();
+}
+
+bool TTestWindow::Playing() const
+{
+    return Find<QFrame>(*this, "pBegin")->isHidden() && Find<QLineEdit>(*this, "eChat")->isEnabled();
+}
+
+QString TTestWindow::LastChatLine() const
+{
+    return Find<QPlainTextEdit>(*this, "mChat")->toPlainText().section(QLatin1Char('\n'), -1);
+}
+
+void TTestWindow::PostResetGame()
+{
+    ++ResetsPosted;
+    TfrmMain::PostResetGame();
+}
+
+void TTestWindow::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
+{
+    TfrmMain::DoTurn(x, y, color);
+    LastTurnDone = std::chrono::steady_clock::now();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Main.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+
+enum TTestWindowShow { twHidden, twShown };
+
+// A main window for the tests and the benchmarks: its error and message boxes are recorded instead of
+// shown, so that nothing blocks, and its posted resets and applied moves are counted and timed.
+class TTestWindow : public TfrmMain
+{
+public:
+    explicit TTestWindow(TTestWindowShow show = twShown, const QString &settingsPath = QString());
+
+    // Caption and text of every error box, in order.
+    QList<QPair<QString, QString>> ErrorBoxes;
+    QStringList Messages;
+    // Runs at every box as it would be shown; a fuzzer stops there.
+    std::function<void(const QString &text)> OnBox;
+    int ResetsPosted = 0;
+    // When the board last took a move, the peer's or the player's.
+    std::chrono::steady_clock::time_point LastTurnDone;
+
+    QStringList Errors() const;
+    bool AtStart() const;
+    bool Playing() const;
+    QString LastChatLine() const;
+
+protected:
+    void PostResetGame() override;
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
+};

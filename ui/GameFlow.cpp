@@ -1,0 +1,223 @@
+// The game as the window plays it: the reset and the three window states, creating and joining, the local
+// move and the peer's, the score and the chat. Everything the window reads or writes of the session's
+// role, colour and last move is here.
+#include "AppError.h"
+#include "DrawGrid.h"
+#include "GroupHeader.h"
+#include "Main.h"
+#include "RadioGroup.h"
+#include "Starfield.h"
+#include "WindowText.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+void TfrmMain::ResetGame()
+{
+    setMinimumWidth(width());
+    StopListening();
+
+    Space = std::make_unique<TSpace>();
+    Space->OnChange = [this](TSpace &, TGrowFlags flags) { SpaceChanged(flags); };
+    SpaceChanged(0);
+    Space->OnWin = [this](TSpace &sender, std::int32_t color) { SpaceWin(sender, color); };
+
+    // The map keeps showing the stretch it showed before, and board cell (0, 0) is selected under it.
+    // After scrolling or centring far away that cell is no longer on the map and cannot be selected;
+    // the map then goes back to where it started, around the new board's origin.
+    if (!Viewport.OriginOnMap()) {
+        Viewport.ResetMap();
+        UpdateScrollBars();
+        // The map's current cell may already be the one selected below, which then changes nothing.
+        Viewport.PlaceView(dgMap->Col(), dgMap->Row());
+        dgMap->update();
+        dgSpace->update();
+    }
+    dgMap->SetCol(-Viewport.MapLeft());
+    dgMap->SetRow(-Viewport.MapTop());
+
+    SetGameEnabled(false);
+    SetWaiting(false);
+    pBegin->show();
+    SetMyTurn(false);
+}
+
+void TfrmMain::SetGameEnabled(bool value)
+{
+    const QList<QWidget *> controls = {pMap,       sbHor, sbVer,   pSpace,   dgSpace,         lChat,
+                                       mChat,      eChat, pScore,  lRedName, lRedScore,       lBlueName,
+                                       lBlueScore, lTurn, ghScore, bNewGame, bExitBottomRight};
+    for (QWidget *control : controls)
+        control->setEnabled(value);
+}
+
+void TfrmMain::SetWaiting(bool value)
+{
+    for (QObject *child : pBegin->children()) {
+        if (auto *control = qobject_cast<QWidget *>(child))
+            control->setEnabled(!value);
+    }
+    bExit->setEnabled(true);
+    pWaitConnection->setVisible(value);
+    // Only a real change starts or stops the stars.
+    if (Starfield->Active() != value)
+        Starfield->SetActive(value);
+}
+
+void TfrmMain::StartGame()
+{
+    SetWaiting(false);
+    SetGameEnabled(true);
+    pBegin->hide();
+    eChat->setFocus();
+}
+
+void TfrmMain::SetMyTurn(bool value)
+{
+    FMyTurn = value;
+    lTurn->setText(value ? QStringLiteral("Ваш ход") : QStringLiteral("Ход противника"));
+}
+
+void TfrmMain::SpaceWin(TSpace &, std::int32_t color)
+{
+    dgSpace->update();
+    dgMap->update();
+    if (color == cvRed)
+        lRedScore->setText(IncStr(lRedScore->text()));
+    else if (color == cvBlue)
+        lBlueScore->setText(IncStr(lBlueScore->text()));
+}
+
+QString TfrmMain::IncStr(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        throw TAppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return QString::number(value + 1);
+}
+
+void TfrmMain::rgGameOptionsClick()
+{
+    Session->IsServer = rgGameOptions->ItemIndex() == 0;
+    eServerName->setEnabled(!Session->IsServer);
+}
+
+void TfrmMain::bExitClick()
+{
+    close();
+}
+
+void TfrmMain::bNewGameClick()
+{
+    LeaveGame([this] {
+        if (!Terminating())
+            ResetGame();
+    });
+}
+
+void TfrmMain::bOkClick()
+{
+    QByteArray name = fromWindowText(ePlayerName->text());
+    // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
+    // waiting panel is drawn by the event loop as usual.
+    SetWaiting(true);
+    if (Session->IsServer) {
+        if (name.isEmpty())
+            name = fromWindowText(QStringLiteral("Красный"));
+        lRedName->setText(toWindowText(name));
+        try {
+            Session->StartCreating(name, GamePortNumber);
+        } catch (const std::exception &error) {
+            // The port is taken: say so, then let the player try again or join instead.
+            aeMainException(error);
+            SetWaiting(false);
+        }
+        return;
+    }
+    if (name.isEmpty())
+        name = fromWindowText(QStringLiteral("Синий"));
+    lBlueName->setText(toWindowText(name));
+    Session->StartJoining(name, eServerName->text(), GamePortNumber, ConnectTimeLimit);
+}
+
+void TfrmMain::JoinFailed()
+{
+    ShowMessage(QStringLiteral("Невозможно соединиться с сервером"));
+    SetWaiting(false);
+}
+
+// Enter sends the chat line, blanks and all; an empty input still sends the word and its blank.
+void TfrmMain::eChatKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QByteArray text = fromWindowText(eChat->text());
+    SendLine("CHAT " + text);
+    AddChatLine(Session->PlayerName + "> " + text);
+    eChat->clear();
+}
+
+// The peer's bytes as one line of window text. Only the CR right before the LF ends a line on the wire; one
+// inside the peer's text would otherwise start a new line, in the chat log one that seems to come from
+// someone else.
+static QString OneLineOfPeerText(const QByteArray &bytes)
+{
+    return toWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+void TfrmMain::ShowOpponentName(const QByteArray &name)
+{
+    (Session->IsServer ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
+}
+
+void TfrmMain::AddChatLine(const QByteArray &line)
+{
+    mChat->appendPlainText(OneLineOfPeerText(line));
+}
+
+void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
+{
+    Space->MakeTurn(x, y, color);
+    dgSpace->update();
+    dgMap->update();
+}
+
+void TfrmMain::SendLine(const QByteArray &line)
+{
+    Session->SendLine(line);
+}
+
+void TfrmMain::LeaveGame(std::function<void()> done)
+{
+    Session->LeaveGame(std::move(done));
+}
+
+void TfrmMain::StopListening()
+{
+    Session->Reset();
+}
+
+void TfrmMain::dgSpaceClick()
+{
+    if (!FMyTurn)
+        return;
+    const std::int32_t x = Viewport.SpaceLeft() + dgSpace->Col();
+    const std::int32_t y = Viewport.SpaceTop() + dgSpace->Row();
+    if (Space->GetCell(x, y) != cvEmpty)
+        return;
+    // The peer hears of the move before the board changes; a failed send leaves board and turn alone.
+    SendLine("TURN " + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
+             QByteArray::number(Session->PlayerColor));
+    DoTurn(x, y, Session->PlayerColor);
+    SetMyTurn(false);
+}
+
+void TfrmMain::ibShowLastTurnClick()
+{
+    CenterOn(Session->LastTurnX, Session->LastTurnY);
+}

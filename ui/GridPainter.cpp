@@ -1,0 +1,66 @@
+#include "GridPainter.h"
+
+#include "Resources.h"
+#include "Space.h"
+#include "Viewport.h"
+
+#include <QPainter>
+
+namespace
+{
+const QColor OutsideGray(0x80, 0x80, 0x80);
+
+int ImageIndex(std::int32_t value)
+{
+    switch (value) {
+    case cvRed:
+        return 0;
+    case cvBlue:
+        return 1;
+    case cvRedScored:
+        return 2;
+    case cvBlueScored:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void DrawValue(QPainter &painter, const TImageList &glyphs, std::int32_t value, const QRect &rect)
+{
+    if (const int index = ImageIndex(value); index >= 0)
+        glyphs.Draw(painter, rect.x(), rect.y(), index);
+    else if (value == cvOutside)
+        painter.fillRect(rect, OutsideGray);
+}
+} // namespace
+
+void TGridPainter::DrawSpaceCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column,
+                                 int row, const QRect &rect, TGridDrawState state) const
+{
+    // The grid marks its current cell; the board view shows no current cell.
+    if (state.Selected)
+        painter.fillRect(rect, grid.BackgroundColor());
+    DrawValue(painter, ilBig(), space.GetCell(FViewport.SpaceLeft() + column, FViewport.SpaceTop() + row),
+              rect);
+}
+
+void TGridPainter::DrawMapCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column,
+                               int row, const QRect &rect, TGridDrawState state) const
+{
+    if (state.Selected)
+        painter.fillRect(rect, grid.BackgroundColor());
+    DrawValue(painter, ilSmall(), space.GetCell(FViewport.MapLeft() + column, FViewport.MapTop() + row),
+              rect);
+
+    // The dotted frame outlines the board view: one dot at the corner of each cell on its border.
+    constexpr int reach = TViewport::FrameReach;
+    const int cc = grid.Col();
+    const int cr = grid.Row();
+    const bool onVerticalSide =
+        (column == cc - reach || column == cc + reach) && row >= cr - reach && row <= cr + reach;
+    const bool onHorizontalSide =
+        (row == cr - reach || row == cr + reach) && column >= cc - reach && column <= cc + reach;
+    if (onVerticalSide || onHorizontalSide)
+        painter.fillRect(rect.x(), rect.y(), 1, 1, Qt::black);
+}

@@ -1,0 +1,271 @@
+// The main window's controls: their construction, texts, colours and fonts, the tab order, and where they
+// go as the window is resized. Each control's object name is its name in the program, so that the
+// controls can be found by it.
+#include "Anchors.h"
+#include "CaptionHelpButton.h"
+#include "DrawGrid.h"
+#include "FontSubstitutes.h"
+#include "GroupHeader.h"
+#include "ImageButton.h"
+#include "Main.h"
+#include "RadioGroup.h"
+#include "Resources.h"
+#include "Starfield.h"
+#include "StaticText.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace
+{
+const QSize DesignClientSize(726, 554);
+
+const QColor RedText(244, 67, 67);
+const QColor BlueText(98, 131, 219);
+
+template <typename TControl> TControl *Named(TControl *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QFont WindowFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame *NewPanel(const char *name, QWidget *parent, QFrame::Shape shape, QFrame::Shadow shadow, int lineWidth)
+{
+    auto *panel = Named(new QFrame(parent), name);
+    panel->setFrameShape(shape);
+    panel->setFrameShadow(shadow);
+    panel->setLineWidth(lineWidth);
+    panel->setMidLineWidth(0);
+    return panel;
+}
+
+QLabel *NewLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *label = Named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton *NewButton(const char *name, const QString &text, QWidget *parent, const QRect &geometry)
+{
+    auto *button = Named(new QPushButton(text, parent), name);
+    // Enter and Esc belong to the edit boxes, never to a button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+void SetTextColor(QWidget *widget, const QColor &color)
+{
+    // Disabled labels keep the toolkit's grey.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+} // namespace
+
+void TfrmMain::SetUpWindow()
+{
+    InstallFontSubstitutes();
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(AppIcon());
+    setFont(WindowFont(11));
+    resize(DesignClientSize);
+    // The height can always go back to the design height; the width's minimum is set by every reset.
+    setMinimumHeight(DesignClientSize.height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::CreateControls()
+{
+    pSpace = NewPanel("pSpace", this, QFrame::Panel, QFrame::Sunken, 1);
+    dgSpace = Named(new TDrawGrid(TViewport::ViewCells, TViewport::ViewCells, 16, 16, 1, pSpace), "dgSpace");
+    dgSpace->setGeometry(1, 1, 340, 340);
+
+    CreateMapPanel();
+
+    lChat = NewLabel("lChat", QStringLiteral("Чат с соперником:"), this);
+    lChat->move(10, 359);
+    lChat->adjustSize();
+
+    mChat = Named(new QPlainTextEdit(this), "mChat");
+    mChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The log of a long game stays bounded: the oldest lines go first.
+    mChat->setMaximumBlockCount(10000);
+
+    eChat = Named(new QLineEdit(this), "eChat");
+
+    CreateScorePanel();
+
+    bExitBottomRight = NewButton("bExitBottomRight", QStringLiteral("Выход"), this, QRect(594, 520, 110, 25));
+
+    CreateStartPanel();
+}
+
+void TfrmMain::CreateMapPanel()
+{
+    pMap = NewPanel("pMap", this, QFrame::Panel, QFrame::Sunken, 1);
+    dgMap = Named(new TDrawGrid(TViewport::MapCells, TViewport::MapCells, 3, 3, 0, pMap), "dgMap");
+    dgMap->setGeometry(1, 1, 340, 340);
+
+    sbHor = Named(new QScrollBar(Qt::Horizontal, pMap), "sbHor");
+    sbHor->setGeometry(1, 341, 340, 17);
+    sbVer = Named(new QScrollBar(Qt::Vertical, pMap), "sbVer");
+    sbVer->setGeometry(341, 1, 17, 340);
+    for (QScrollBar *bar : {sbHor, sbVer}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setRange(0, 0);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+    }
+
+    ibShowLastTurn = Named(new TImageButton(pMap), "ibShowLastTurn");
+    ibShowLastTurn->setGeometry(342, 342, 18, 18);
+    ibShowLastTurn->SetTransparent(true);
+    ibShowLastTurn->SetEnabledPicture(ShowLastTurnPicture());
+}
+
+void TfrmMain::CreateScorePanel()
+{
+    pScore = NewPanel("pScore", this, QFrame::Box, QFrame::Raised, 1);
+
+    ghScore = Named(new TGroupHeader(QStringLiteral("Счет"), pScore), "ghScore");
+    ghScore->setGeometry(8, 8, 126, 17);
+
+    // The names may be long; they stop short of the scores. The scores keep their right edge so that
+    // more digits grow towards the names instead of out of the panel.
+    lRedName = NewLabel("lRedName", QStringLiteral("Красный"), pScore);
+    lRedName->setGeometry(8, 32, 112, 13);
+    SetTextColor(lRedName, RedText);
+    lBlueName = NewLabel("lBlueName", QStringLiteral("Синий"), pScore);
+    lBlueName->setGeometry(8, 53, 112, 13);
+    SetTextColor(lBlueName, BlueText);
+
+    lRedScore = NewLabel("lRedScore", QStringLiteral("0"), pScore);
+    lRedScore->setGeometry(104, 32, 30, 13);
+    lRedScore->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColor(lRedScore, RedText);
+    lBlueScore = NewLabel("lBlueScore", QStringLiteral("0"), pScore);
+    lBlueScore->setGeometry(104, 53, 30, 13);
+    lBlueScore->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColor(lBlueScore, BlueText);
+
+    lTurn = NewLabel("lTurn", QString(), pScore);
+    lTurn->setGeometry(8, 74, 126, 13);
+    lTurn->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    bNewGame = NewButton("bNewGame", QStringLiteral("Новая игра"), pScore, QRect(16, 103, 110, 25));
+}
+
+void TfrmMain::CreateStartPanel()
+{
+    pBegin = NewPanel("pBegin", this, QFrame::Box, QFrame::Raised, 2);
+    pBegin->setAutoFillBackground(true);
+
+    lPlayerName = NewLabel("lPlayerName", QStringLiteral("Вас зовут:"), pBegin);
+    lPlayerName->move(16, 44);
+    lPlayerName->adjustSize();
+
+    ghNewGame = Named(new TGroupHeader(QStringLiteral("Новая игра"), pBegin), "ghNewGame");
+    ghNewGame->setGeometry(8, 8, 384, 17);
+
+    ePlayerName = Named(new QLineEdit(pBegin), "ePlayerName");
+    ePlayerName->setGeometry(80, 40, 304, 21);
+
+    rgGameOptions = Named(new TRadioGroup(QStringLiteral("Параметры игры"),
+                                          {QStringLiteral("Создать новую игру"),
+                                           QStringLiteral("Присоединиться к созданной игре")},
+                                          pBegin),
+                          "rgGameOptions");
+    rgGameOptions->setGeometry(16, 77, 368, 73);
+    rgGameOptions->SetItemIndex(0);
+
+    // Sits inside the radio group's frame, right of the second item, so it must lie above the group.
+    eServerName = Named(new QLineEdit(QStringLiteral("localhost"), pBegin), "eServerName");
+    eServerName->setGeometry(232, 120, 144, 21);
+    eServerName->setEnabled(false);
+    eServerName->raise();
+
+    bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166, 75, 25));
+    bOk = NewButton("bOk", QStringLiteral("Ok"), pBegin, QRect(226, 166, 75, 25));
+
+    pWaitConnection = NewPanel("pWaitConnection", pBegin, QFrame::Panel, QFrame::Raised, 1);
+    pWaitConnection->setGeometry(75, 75, 250, 57);
+    pWaitConnection->setFont(WindowFont(13, true));
+    pWaitConnection->setAutoFillBackground(true);
+    // The waiting panel is disabled with the rest of the start panel while it is shown, yet it must
+    // look alive: its disabled colours are its normal ones.
+    QPalette palette = pWaitConnection->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colorRole = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, colorRole, palette.color(QPalette::Active, colorRole));
+    }
+    pWaitConnection->setPalette(palette);
+    pWaitConnection->hide();
+
+    Starfield = Named(new TStarfield(pWaitConnection), "Starfield");
+    Starfield->setGeometry(1, 1, 248, 55);
+    stConnection =
+        Named(new TStaticText(QStringLiteral("Ожидание подключения..."), pWaitConnection), "stConnection");
+    stConnection->setGeometry(27, 21, 194, 20);
+    stConnection->raise();
+
+    // Lies above everything else until a game starts.
+    pBegin->raise();
+}
+
+void TfrmMain::SetTabOrder()
+{
+    const QList<QWidget *> chain = {eChat,
+                                    mChat,
+                                    bNewGame,
+                                    bExitBottomRight,
+                                    ePlayerName,
+                                    rgGameOptions->Item(0),
+                                    rgGameOptions->Item(1),
+                                    eServerName,
+                                    bOk,
+                                    bExit};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TfrmMain::LayoutControls()
+{
+    struct TPlacement {
+        QWidget *Control;
+        QRect Design;
+        TAnchors Anchors;
+    };
+    const TPlacement placements[] = {
+        {pSpace, QRect(8, 8, 342, 342), akLeft | akTop},
+        {pMap, QRect(358, 8, 359, 359), akLeft | akTop},
+        {mChat, QRect(8, 375, 561, 143), akLeft | akTop | akRight | akBottom},
+        {eChat, QRect(8, 522, 561, 21), akLeft | akRight | akBottom},
+        {pScore, QRect(578, 374, 142, 136), akTop | akRight},
+        {bExitBottomRight, QRect(594, 520, 110, 25), akRight | akBottom},
+        {JvCaptionButton_Help, TCaptionHelpButton::DesignGeometry, akRight | akBottom},
+        // Anchored nowhere: its centre keeps its proportional place, so it stays about centred.
+        {pBegin, QRect(163, 172, 400, 207), 0},
+    };
+    for (const TPlacement &p : placements)
+        p.Control->setGeometry(AnchoredRect(p.Design, DesignClientSize, size(), p.Anchors));
+}
