@@ -4,22 +4,22 @@
 
 #include <limits>
 
-const QByteArray &Command::param(qsizetype index) const
+const QByteArray &TCommand::Param(qsizetype index) const
 {
-    if (index < 0 || index >= params.size())
-        throw ProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
-    return params.at(index);
+    if (index < 0 || index >= Params.size())
+        throw TProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
+    return Params.at(index);
 }
 
-qint32 Command::intParam(qsizetype index) const
+qint32 TCommand::IntParam(qsizetype index) const
 {
-    return toInt32(param(index));
+    return ToInt32(Param(index));
 }
 
-qint32 toInt32(QByteArrayView text)
+qint32 ToInt32(QByteArrayView text)
 {
     const auto invalid = [&text] {
-        return ProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
+        return TProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
     };
     qsizetype pos = 0;
     bool negative = false;

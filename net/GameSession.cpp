@@ -12,17 +12,17 @@ constexpr qint32 BlueColor = 8;
 } // namespace
 
 TGameSession::TGameSession(TSessionHost &host, QObject *parent)
-    : QObject(parent), Host(host), Server(Handlers(), this), Client(Handlers(), this)
+    : QObject(parent), FHost(host), FServer(Handlers(), this), FClient(Handlers(), this)
 {
-    Server.setConnectHandler([this](LineConnection &connection) { ServerConnect(connection); });
-    Client.setConnectedHandler([this](LineConnection &connection) { ClientConnected(connection); });
-    connect(&Client, &LineClient::connected, this, &TGameSession::joined);
-    connect(&Client, &LineClient::connectFailed, this, &TGameSession::joinFailed);
-    connect(&Client, &LineClient::disconnected, this, &TGameSession::ClientDisconnect);
-    connect(&Client, &LineClient::peerClosed, this, &TGameSession::ConnectionLost);
-    connect(&Client, &LineClient::readFailed, this, &TGameSession::ConnectionLost);
-    connect(&Client, &LineClient::answerReceived, this, &TGameSession::FinishLeave);
-    connect(&Client, &LineClient::waitFailed, this, &TGameSession::FinishLeave);
+    FServer.SetConnectHandler([this](TLineConnection &connection) { ServerConnect(connection); });
+    FClient.SetConnectedHandler([this](TLineConnection &connection) { ClientConnected(connection); });
+    connect(&FClient, &TLineClient::connected, this, &TGameSession::joined);
+    connect(&FClient, &TLineClient::connectFailed, this, &TGameSession::joinFailed);
+    connect(&FClient, &TLineClient::disconnected, this, &TGameSession::ClientDisconnect);
+    connect(&FClient, &TLineClient::peerClosed, this, &TGameSession::ConnectionLost);
+    connect(&FClient, &TLineClient::readFailed, this, &TGameSession::ConnectionLost);
+    connect(&FClient, &TLineClient::answerReceived, this, &TGameSession::FinishLeave);
+    connect(&FClient, &TLineClient::waitFailed, this, &TGameSession::FinishLeave);
     FLeaveTimer.setSingleShot(true);
     FLeaveTimer.setInterval(LeaveTimeLimit);
     connect(&FLeaveTimer, &QTimer::timeout, this, &TGameSession::FinishLeave);
@@ -31,19 +31,19 @@ TGameSession::TGameSession(TSessionHost &host, QObject *parent)
 TGameSession::~TGameSession()
 {
     // The window is going away: nothing may call back into it.
-    Server.blockSignals(true);
-    Client.blockSignals(true);
+    FServer.blockSignals(true);
+    FClient.blockSignals(true);
     if (PeerContext)
         PeerContext->blockSignals(true);
 }
 
-CommandHandlers TGameSession::Handlers()
+TCommandHandlers TGameSession::Handlers()
 {
-    CommandHandlers handlers;
-    handlers.turn = [this](const Command &command) { TURNCommand(command); };
-    handlers.name = [this](const Command &command) { NAMECommand(command); };
-    handlers.chat = [this](const Command &command) { CHATCommand(command); };
-    handlers.quit = [this](const Command &command) { QUITCommand(command); };
+    TCommandHandlers handlers;
+    handlers.Turn = [this](const TCommand &command) { TURNCommand(command); };
+    handlers.Name = [this](const TCommand &command) { NAMECommand(command); };
+    handlers.Chat = [this](const TCommand &command) { CHATCommand(command); };
+    handlers.Quit = [this](const TCommand &command) { QUITCommand(command); };
     return handlers;
 }
 
@@ -52,7 +52,7 @@ void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
     PlayerName = playerName;
     PlayerColor = RedColor;
     FResetRequested = false;
-    Server.startListening(port);
+    FServer.StartListening(port);
 }
 
 void TGameSession::StartJoining(const QByteArray &playerName, const QString &host, quint16 port,
@@ -62,21 +62,21 @@ void TGameSession::StartJoining(const QByteArray &playerName, const QString &hos
     PlayerColor = BlueColor;
     FResetRequested = false;
     try {
-        Client.connectToHost(host, port, timeLimit);
-    } catch (const ProtocolError &error) {
-        emit joinFailed(error.message());
+        FClient.ConnectToHost(host, port, timeLimit);
+    } catch (const TProtocolError &error) {
+        emit joinFailed(error.Message());
     }
 }
 
 void TGameSession::SendLine(QByteArrayView text)
 {
     if (!IsServer) {
-        Client.writeLine(text);
+        FClient.WriteLine(text);
         return;
     }
     // Between the peer's QUIT and the reset it posts there is no peer; sending nothing is enough.
     if (PeerContext)
-        PeerContext->writeLine(text);
+        PeerContext->WriteLine(text);
 }
 
 void TGameSession::LeaveGame(std::function<void()> done)
@@ -84,12 +84,12 @@ void TGameSession::LeaveGame(std::function<void()> done)
     if (IsServer) {
         if (PeerContext) {
             SendLine("QUIT");
-            PeerContext->close();
+            PeerContext->Close();
         }
         done();
         return;
     }
-    if (!Client.isConnected()) {
+    if (!FClient.IsConnected()) {
         done();
         return;
     }
@@ -98,8 +98,8 @@ void TGameSession::LeaveGame(std::function<void()> done)
     FLeaving = true;
     FLeaveDone = std::move(done);
     try {
-        Client.sendAndWait("QUIT");
-    } catch (const ProtocolError &) {
+        FClient.SendAndWait("QUIT");
+    } catch (const TProtocolError &) {
         FinishLeave();
         return;
     }
@@ -112,7 +112,7 @@ void TGameSession::FinishLeave()
         return;
     FLeaving = false;
     FLeaveTimer.stop();
-    Client.abort();
+    FClient.Abort();
     auto done = std::move(FLeaveDone);
     FLeaveDone = nullptr;
     if (done)
@@ -121,27 +121,27 @@ void TGameSession::FinishLeave()
 
 void TGameSession::Reset()
 {
-    Server.stopListening();
+    FServer.StopListening();
     PeerContext = nullptr;
     if (!FLeaving)
-        Client.abort();
+        FClient.Abort();
     FResetRequested = false;
 }
 
-void TGameSession::ServerConnect(LineConnection &connection)
+void TGameSession::ServerConnect(TLineConnection &connection)
 {
     PeerContext = &connection;
     FResetRequested = false;
-    connect(&connection, &LineConnection::peerClosed, this, &TGameSession::ConnectionLost);
-    connect(&connection, &LineConnection::readFailed, this, &TGameSession::ConnectionLost);
+    connect(&connection, &TLineConnection::peerClosed, this, &TGameSession::ConnectionLost);
+    connect(&connection, &TLineConnection::readFailed, this, &TGameSession::ConnectionLost);
     SendLine("NAME " + PlayerName);
-    Host.SetMyTurn(true);
-    Host.StartGame();
+    FHost.SetMyTurn(true);
+    FHost.StartGame();
 }
 
-void TGameSession::ClientConnected(LineConnection &connection)
+void TGameSession::ClientConnected(TLineConnection &connection)
 {
-    connection.writeLine("NAME " + PlayerName);
+    connection.WriteLine("NAME " + PlayerName);
 }
 
 void TGameSession::ClientDisconnect()
@@ -164,51 +164,51 @@ void TGameSession::RequestReset()
     if (FResetRequested)
         return;
     FResetRequested = true;
-    Host.PostResetGame();
+    FHost.PostResetGame();
 }
 
 // A move from the peer. The peer is checked before the move counts: it must be the peer's move, in the
 // peer's colour, on an empty cell of the stored board; otherwise the board and the turn stay as they were.
-void TGameSession::TURNCommand(const Command &command)
+void TGameSession::TURNCommand(const TCommand &command)
 {
     const qint32 previousX = LastTurnX;
     const qint32 previousY = LastTurnY;
-    LastTurnX = command.intParam(0);
-    LastTurnY = command.intParam(1);
-    const qint32 color = command.intParam(2);
+    LastTurnX = command.IntParam(0);
+    LastTurnY = command.IntParam(1);
+    const qint32 color = command.IntParam(2);
     const char *refusal = nullptr;
-    if (Host.MyTurn())
+    if (FHost.MyTurn())
         refusal = "Not your turn";
     else if (color != (IsServer ? BlueColor : RedColor))
         refusal = "Wrong colour";
-    else if (Host.CellAt(LastTurnX, LastTurnY) != 0)
+    else if (FHost.CellAt(LastTurnX, LastTurnY) != 0)
         refusal = "Cell is not free";
     if (refusal) {
         LastTurnX = previousX;
         LastTurnY = previousY;
-        throw ProtocolError(refusal);
+        throw TProtocolError(refusal);
     }
-    Host.DoTurn(LastTurnX, LastTurnY, color);
-    Host.SetMyTurn(true);
+    FHost.DoTurn(LastTurnX, LastTurnY, color);
+    FHost.SetMyTurn(true);
 }
 
-void TGameSession::NAMECommand(const Command &command)
+void TGameSession::NAMECommand(const TCommand &command)
 {
-    OpponentName = command.param(0);
-    Host.ShowOpponentName(OpponentName);
+    OpponentName = command.Param(0);
+    FHost.ShowOpponentName(OpponentName);
 }
 
 // The text is everything after "CHAT ", blanks included; the word alone is an empty line.
-void TGameSession::CHATCommand(const Command &command)
+void TGameSession::CHATCommand(const TCommand &command)
 {
-    Host.AddChatLine(OpponentName + "> " + command.line.mid(5));
+    FHost.AddChatLine(OpponentName + "> " + command.Line.mid(5));
 }
 
-void TGameSession::QUITCommand(const Command &command)
+void TGameSession::QUITCommand(const TCommand &command)
 {
     if (!IsServer)
         return; // the joiner's table closes the connection after the answer, which reports ClientDisconnect
-    command.connection->close();
+    command.Connection->Close();
     PeerContext = nullptr;
     RequestReset();
 }

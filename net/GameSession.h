@@ -11,9 +11,9 @@
 #include <chrono>
 #include <functional>
 
-class LineConnection;
+class TLineConnection;
 class TSessionHost;
-struct Command;
+struct TCommand;
 
 // The game played over the line protocol: roles, names, moves and turns, chat, leaving, and the events that
 // send the window back to its start panel. One per window, so that two windows can play each other.
@@ -37,14 +37,14 @@ public:
     qint32 LastTurnX = 0;
     qint32 LastTurnY = 0;
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
-    QPointer<LineConnection> PeerContext;
+    QPointer<TLineConnection> PeerContext;
 
-    // The creator starts listening; fails with ProtocolError (port taken). PlayerName and PlayerColor are
+    // The creator starts listening; fails with TProtocolError (port taken). PlayerName and PlayerColor are
     // set.
     void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
     // The joiner starts connecting; the outcome is joined() or joinFailed().
     void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
-                      std::chrono::milliseconds timeLimit = LineClient::ConnectTimeLimit);
+                      std::chrono::milliseconds timeLimit = TLineClient::ConnectTimeLimit);
     // Writes one line to the peer. The creator without a peer writes nothing; the joiner without a
     // connection fails with "Connection Closed Gracefully.".
     void SendLine(QByteArrayView text);
@@ -57,7 +57,7 @@ public:
     void Reset();
 
     // The port the creator listens on (a free one when 0 was asked for).
-    quint16 ServerPort() const { return Server.serverPort(); }
+    quint16 ServerPort() const { return FServer.ServerPort(); }
 
 signals:
     void joined();
@@ -65,23 +65,23 @@ signals:
 
 private:
     // The command handlers, named after the commands.
-    void TURNCommand(const Command &command);
-    void NAMECommand(const Command &command);
-    void CHATCommand(const Command &command);
-    void QUITCommand(const Command &command);
-    void ServerConnect(LineConnection &connection);
-    void ClientConnected(LineConnection &connection);
+    void TURNCommand(const TCommand &command);
+    void NAMECommand(const TCommand &command);
+    void CHATCommand(const TCommand &command);
+    void QUITCommand(const TCommand &command);
+    void ServerConnect(TLineConnection &connection);
+    void ClientConnected(TLineConnection &connection);
     void ClientDisconnect();
     // A connection that ended without QUIT: a killed peer, a broken network, a joiner turned away.
     void ConnectionLost();
     void RequestReset();
     void FinishLeave();
 
-    CommandHandlers Handlers();
+    TCommandHandlers Handlers();
 
-    TSessionHost &Host;
-    LineServer Server;
-    LineClient Client;
+    TSessionHost &FHost;
+    TLineServer FServer;
+    TLineClient FClient;
     // One reset per game: a QUIT and the close that follows it must not reset the window twice.
     bool FResetRequested = false;
     bool FLeaving = false;

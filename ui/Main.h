@@ -64,7 +64,7 @@ public:
     std::unique_ptr<TGameSession> Session;
     // Where a game is created or joined; tests use free ports and short limits.
     quint16 GamePortNumber = GamePort;
-    std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
+    std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
 
     // --- Navigation: which board cells the two grids show ---
     std::int32_t MapLeft = -56;

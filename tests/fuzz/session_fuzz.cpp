@@ -49,10 +49,10 @@ void Check(bool condition, const char *what)
 }
 
 // Hands bytes to a connection the way its socket reader does, without the round trip through the kernel.
-struct TConnectionFeeder : LineConnection {
-    static void Feed(LineConnection &connection, QByteArrayView bytes)
+struct TConnectionFeeder : TLineConnection {
+    static void Feed(TLineConnection &connection, QByteArrayView bytes)
     {
-        void (LineConnection::*receive)(QByteArrayView) = &TConnectionFeeder::receive;
+        void (TLineConnection::*receive)(QByteArrayView) = &TConnectionFeeder::Receive;
         (connection.*receive)(bytes);
     }
 };
@@ -75,7 +75,7 @@ public:
 TWindow *Window = nullptr;
 QTcpSocket *Peer = nullptr;
 // Which of the creator's commands a line is; the table's own matching, with handlers that do nothing.
-CommandTable *Commands = nullptr;
+TCommandTable *Commands = nullptr;
 bool ExpectMyTurn = false;
 
 template <typename Condition> bool Spin(Condition condition)
@@ -136,8 +136,8 @@ std::optional<qint32> Int(const QByteArrayList &params, qsizetype index)
     if (index >= params.size())
         return std::nullopt;
     try {
-        return toInt32(params[index]);
-    } catch (const ProtocolError &) {
+        return ToInt32(params[index]);
+    } catch (const TProtocolError &) {
         return std::nullopt;
     }
 }
@@ -173,9 +173,9 @@ void PeerSends(const QByteArray &bytes)
     if (line.endsWith('\r'))
         line.chop(1);
     QByteArray parameterText;
-    const CommandEntry *entry = bytes.size() <= MaxLine ? Commands->find(line, &parameterText) : nullptr;
-    const QByteArray word = entry ? entry->word.toUpper() : QByteArray();
-    const QByteArrayList params = CommandTable::splitParameters(parameterText);
+    const TCommandEntry *entry = bytes.size() <= MaxLine ? Commands->Find(line, &parameterText) : nullptr;
+    const QByteArray word = entry ? entry->Word.toUpper() : QByteArray();
+    const QByteArrayList params = TCommandTable::SplitParameters(parameterText);
 
     const qint32 lastX = session.LastTurnX;
     const qint32 lastY = session.LastTurnY;
@@ -195,7 +195,7 @@ void PeerSends(const QByteArray &bytes)
         ExpectReset();
         return;
     }
-    Check(session.PeerContext && session.PeerContext->isOpen(), "an ordinary line closed the connection");
+    Check(session.PeerContext && session.PeerContext->IsOpen(), "an ordinary line closed the connection");
     if (moveTaken) {
         const std::int32_t after = w.Space->GetCell(*x, *y);
         Check(after == cvBlue || after == cvBlueScored, "an accepted move left no blue mark");
@@ -288,8 +288,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Window = new TWindow;
     Window->ePlayerName->setText(QStringLiteral("Red"));
     Window->GamePortNumber = 0;
-    Commands = new CommandTable(CommandTable::creatorTable(CommandHandlers{}));
-    Commands->appendHelp();
+    Commands = new TCommandTable(TCommandTable::CreatorTable(TCommandHandlers{}));
+    Commands->AppendHelp();
     return 0;
 }
 

@@ -6,12 +6,12 @@
 #include <functional>
 
 // The message a call fails with, so that a table row can name the failure it expects.
-inline QByteArray failureOf(const std::function<void()> &call)
+inline QByteArray FailureOf(const std::function<void()> &call)
 {
     try {
         call();
-    } catch (const ProtocolError &error) {
-        return error.message();
+    } catch (const TProtocolError &error) {
+        return error.Message();
     }
     return "(no failure)";
 }

@@ -6,34 +6,34 @@
 
 // The other end of a connection in the tests: a bare socket that records every byte it receives, so that
 // the tests compare exactly what went over the wire.
-class RawPeer : public QObject
+class TRawPeer : public QObject
 {
 public:
-    explicit RawPeer(QTcpSocket *socket = nullptr) : m_socket(socket ? socket : new QTcpSocket(this))
+    explicit TRawPeer(QTcpSocket *socket = nullptr) : FSocket(socket ? socket : new QTcpSocket(this))
     {
-        m_socket->setParent(this);
-        connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-            if (reading)
-                received += m_socket->readAll();
+        FSocket->setParent(this);
+        connect(FSocket, &QTcpSocket::readyRead, this, [this] {
+            if (Reading)
+                Received += FSocket->readAll();
         });
-        connect(m_socket, &QTcpSocket::disconnected, this, [this] { closed = true; });
-        if (m_socket->isOpen())
-            received += m_socket->readAll();
+        connect(FSocket, &QTcpSocket::disconnected, this, [this] { Closed = true; });
+        if (FSocket->isOpen())
+            Received += FSocket->readAll();
     }
 
-    void connectTo(quint16 port, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    void ConnectTo(quint16 port, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
     {
-        m_socket->connectToHost(address, port);
+        FSocket->connectToHost(address, port);
     }
-    bool isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
-    void send(const QByteArray &bytes) { m_socket->write(bytes); }
-    void close() { m_socket->disconnectFromHost(); }
-    QTcpSocket *socket() const { return m_socket; }
+    bool IsConnected() const { return FSocket->state() == QAbstractSocket::ConnectedState; }
+    void Send(const QByteArray &bytes) { FSocket->write(bytes); }
+    void Close() { FSocket->disconnectFromHost(); }
+    QTcpSocket *Socket() const { return FSocket; }
 
-    QByteArray received;
-    bool closed = false;
-    bool reading = true; // false: bytes stay in the socket, and the sender is held back once its buffers fill
+    QByteArray Received;
+    bool Closed = false;
+    bool Reading = true; // false: bytes stay in the socket, and the sender is held back once its buffers fill
 
 private:
-    QTcpSocket *m_socket;
+    QTcpSocket *FSocket;
 };

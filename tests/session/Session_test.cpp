@@ -62,9 +62,9 @@ void Play(TWindow &w, int x, int y)
 }
 
 // The peer's answers are ignored by the game but tell the test that the line was handled.
-bool WaitFor(RawPeer &peer, const QByteArray &text)
+bool WaitFor(TRawPeer &peer, const QByteArray &text)
 {
-    return QTest::qWaitFor([&] { return peer.received.contains(text); }, 5000);
+    return QTest::qWaitFor([&] { return peer.Received.contains(text); }, 5000);
 }
 
 } // namespace
@@ -202,11 +202,11 @@ void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
     TWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
 
-    RawPeer intruder;
-    intruder.connectTo(creator.Session->ServerPort());
-    intruder.send("NAME Mallory\r\nTURN 0 0 8\r\n");
-    QTRY_VERIFY(intruder.closed);
-    QCOMPARE(intruder.received, QByteArray("300 Too many connections. Try again later.\r\n"));
+    TRawPeer intruder;
+    intruder.ConnectTo(creator.Session->ServerPort());
+    intruder.Send("NAME Mallory\r\nTURN 0 0 8\r\n");
+    QTRY_VERIFY(intruder.Closed);
+    QCOMPARE(intruder.Received, QByteArray("300 Too many connections. Try again later.\r\n"));
 
     Play(creator, 3, 3);
     QTRY_COMPARE(joiner.Space->GetCell(3, 3), int(cvRed));
@@ -290,19 +290,19 @@ void TSessionTest::peerIsChecked()
     QFETCH(int, lastTurnX);
     TWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
-    RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
+    TRawPeer peer;
+    peer.ConnectTo(creator.Session->ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QTRY_VERIFY(creator.Playing());
 
-    peer.send("TURN 2 2 8\r\n");
+    peer.Send("TURN 2 2 8\r\n");
     QVERIFY(WaitFor(peer, "500 Not your turn\r\n"));
     QCOMPARE(creator.Space->GetCell(2, 2), 0);
     Play(creator, 0, 0);
     QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
 
-    peer.received.clear();
-    peer.send(line + "\r\n");
+    peer.Received.clear();
+    peer.Send(line + "\r\n");
     QVERIFY(WaitFor(peer, answer + "\r\n"));
     QCOMPARE(creator.Session->LastTurnX, lastTurnX);
     QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
@@ -311,7 +311,7 @@ void TSessionTest::peerIsChecked()
     QCOMPARE(creator.lBlueScore->text(), QStringLiteral("0"));
 
     // A proper move is still taken afterwards.
-    peer.send("TURN 1 1 8\r\n");
+    peer.Send("TURN 1 1 8\r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n"));
     QCOMPARE(creator.Space->GetCell(1, 1), int(cvBlue));
     QCOMPARE(creator.lTurn->text(), QStringLiteral("Ваш ход"));
@@ -321,20 +321,20 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
 {
     TWindow creator;
     CreateGame(creator, QStringLiteral("Аня Б"));
-    RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
+    TRawPeer peer;
+    peer.ConnectTo(creator.Session->ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
-    QVERIFY(peer.received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
+    QVERIFY(peer.Received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
 
-    peer.send("NAME <b>Mallory</b> the second\r\n");
-    peer.send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
+    peer.Send("NAME <b>Mallory</b> the second\r\n");
+    peer.Send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n205 Ok\r\n"));
     QCOMPARE(creator.lBlueName->text(), QStringLiteral("<b>Mallory</b>"));
     QCOMPARE(creator.lBlueName->textFormat(), Qt::PlainText);
     QCOMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> Привет <i>x</i>  "));
 
     // Typed Cyrillic goes out as Windows-1251 bytes.
-    peer.received.clear();
+    peer.Received.clear();
     creator.eChat->setText(QStringLiteral("Ёж"));
     QTest::keyClick(creator.eChat, Qt::Key_Return);
     QVERIFY(WaitFor(peer, "CHAT \xa8\xe6\r\n"));
@@ -343,7 +343,7 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
     QByteArray flood;
     for (int i = 0; i < 10100; ++i)
         flood += "CHAT " + QByteArray::number(i) + "\r\n";
-    peer.send(flood);
+    peer.Send(flood);
     QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> 10099"));
     QCOMPARE(creator.mChat->document()->blockCount(), 10000);
 }
@@ -353,11 +353,11 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
     TWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     {
-        RawPeer peer;
-        peer.connectTo(creator.Session->ServerPort());
+        TRawPeer peer;
+        peer.ConnectTo(creator.Session->ServerPort());
         QVERIFY(WaitFor(peer, "200 helo\r\n"));
         QTRY_VERIFY(creator.Playing());
-        peer.socket()->abort();
+        peer.Socket()->abort();
     }
     QTRY_VERIFY(creator.AtStart());
     QTest::qWait(50);

@@ -101,8 +101,8 @@ public:
 
     TWindow &Creator;
     std::mt19937 Random{20261215};
-    std::unique_ptr<RawPeer> Peer;
-    qsizetype Consumed = 0; // bytes of Peer->received already taken as answer lines
+    std::unique_ptr<TRawPeer> Peer;
+    qsizetype Consumed = 0; // bytes of Peer->Received already taken as answer lines
     bool ExpectMyTurn = false;
     // What happened, for the report.
     int Steps = 0;
@@ -125,9 +125,9 @@ public:
     {
         QByteArrayList lines;
         Spin([&] {
-            for (qsizetype end; lines.size() < count && (end = Peer->received.indexOf("\r\n", Consumed)) >= 0;
+            for (qsizetype end; lines.size() < count && (end = Peer->Received.indexOf("\r\n", Consumed)) >= 0;
                  Consumed = end + 2)
-                lines << Peer->received.mid(Consumed, end - Consumed);
+                lines << Peer->Received.mid(Consumed, end - Consumed);
             return lines.size() == count;
         });
         return lines.size() == count ? lines : QByteArrayList();
@@ -136,7 +136,7 @@ public:
     bool Expect(const QByteArray &sent, const QByteArrayList &answers)
     {
         if (!sent.isNull())
-            Peer->send(sent + "\r\n");
+            Peer->Send(sent + "\r\n");
         const QByteArrayList got = Answers(int(answers.size()));
         for (qsizetype i = 0; i < answers.size(); ++i) {
             // An answer given as "500 " only has to start with it: the reason varies.
@@ -160,9 +160,9 @@ public:
         if (Creator.FMyTurn)
             return Fail(QStringLiteral("the turn survived the reset"));
         CreateGame(Creator, QStringLiteral("Soak"));
-        Peer = std::make_unique<RawPeer>();
+        Peer = std::make_unique<TRawPeer>();
         Consumed = 0;
-        Peer->connectTo(Creator.Session->ServerPort());
+        Peer->ConnectTo(Creator.Session->ServerPort());
         if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
             return Fail(QStringLiteral("the new peer was not served"));
         ExpectMyTurn = true;
@@ -173,7 +173,7 @@ public:
     // The connection ended on the peer's doing: the window resets by itself.
     bool Ended()
     {
-        if (!Spin([&] { return Peer->closed || !Peer->isConnected(); }))
+        if (!Spin([&] { return Peer->Closed || !Peer->IsConnected(); }))
             return Fail(QStringLiteral("the creator kept a connection that had to end"));
         ExpectMyTurn = false;
         return NewGame();
@@ -297,33 +297,33 @@ public:
             const QByteArray line = "Z" + RandomText(60);
             ok = Expect(line, {"400-Unknown Command", "400 " + line});
         } else if (kind < 88)
-            Peer->send(Pick(0, 1) ? "\r\n" : "\n"); // ignored, answered by nothing
+            Peer->Send(Pick(0, 1) ? "\r\n" : "\n"); // ignored, answered by nothing
         else if (kind < 90) {
-            Peer->send("CHAT " + QByteArray(MaxLine + Pick(0, 1000), 'L') + "\r\n");
+            Peer->Send("CHAT " + QByteArray(MaxLine + Pick(0, 1000), 'L') + "\r\n");
             ok = Ended();
         } else if (kind < 93) {
             if (Pick(0, 1))
-                Peer->socket()->abort();
+                Peer->Socket()->abort();
             else
-                Peer->close();
-            Peer->closed = true;
+                Peer->Close();
+            Peer->Closed = true;
             ok = Ended();
         } else if (kind < 95) {
-            Peer->send(Pick(0, 1) ? "QUIT\r\n" : "quit now\r\n");
+            Peer->Send(Pick(0, 1) ? "QUIT\r\n" : "quit now\r\n");
             ok = Ended();
         } else if (kind < 97) {
             // A second joiner is turned away and the game goes on.
-            RawPeer intruder;
-            intruder.connectTo(Creator.Session->ServerPort());
-            intruder.send("TURN 0 0 8\r\n");
-            ok = Spin([&] { return intruder.closed; }) &&
-                 intruder.received == "300 Too many connections. Try again later.\r\n";
+            TRawPeer intruder;
+            intruder.ConnectTo(Creator.Session->ServerPort());
+            intruder.Send("TURN 0 0 8\r\n");
+            ok = Spin([&] { return intruder.Closed; }) &&
+                 intruder.Received == "300 Too many connections. Try again later.\r\n";
             if (!ok)
                 Fail(QStringLiteral("a second joiner was not turned away"));
         } else {
             // The player leaves and creates again.
             Creator.bNewGame->click();
-            ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->closed; }) && NewGame();
+            ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->Closed; }) && NewGame();
         }
         if (ok && Creator.Playing() && Creator.FMyTurn != ExpectMyTurn)
             return Fail(QStringLiteral("the turn is not the one the moves left"));
@@ -395,7 +395,7 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
 
     // The player leaves; a real joiner then plays a normal game against the same window.
     creator.bNewGame->click();
-    QVERIFY(Spin([&] { return soak.Peer->closed && creator.AtStart(); }));
+    QVERIFY(Spin([&] { return soak.Peer->Closed && creator.AtStart(); }));
     soak.Peer.reset();
     TWindow joiner;
     CreateGame(creator, QStringLiteral("Аня"));
@@ -437,11 +437,11 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
     QFETCH(QString, shown);
     TWindow creator;
     CreateGame(creator, QStringLiteral("Soak"));
-    RawPeer peer;
-    peer.connectTo(creator.Session->ServerPort());
-    QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
-    peer.send(lines);
-    QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
+    TRawPeer peer;
+    peer.ConnectTo(creator.Session->ServerPort());
+    QVERIFY(Spin([&] { return peer.Received.contains("200 helo\r\n"); }));
+    peer.Send(lines);
+    QVERIFY(Spin([&] { return peer.Received.count("205 Ok\r\n") == 2; }));
     QCOMPARE(creator.mChat->document()->blockCount(), 1);
     QCOMPARE(creator.mChat->toPlainText(), shown);
     QVERIFY(!creator.lBlueName->text().contains(QLatin1Char('\r')));
