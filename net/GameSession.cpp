@@ -4,12 +4,7 @@
 #include "LineConnection.h"
 #include "ProtocolError.h"
 #include "SessionHost.h"
-
-namespace
-{
-constexpr qint32 RedColor = 4;
-constexpr qint32 BlueColor = 8;
-} // namespace
+#include "Space.h"
 
 TGameSession::TGameSession(TSessionHost &host, QObject *parent)
     : QObject(parent), FHost(host), FServer(Handlers(), this), FClient(Handlers(), this)
@@ -33,8 +28,28 @@ TGameSession::~TGameSession()
     // The window is going away: nothing may call back into it.
     FServer.blockSignals(true);
     FClient.blockSignals(true);
-    if (PeerContext)
-        PeerContext->blockSignals(true);
+    if (FPeerContext)
+        FPeerContext->blockSignals(true);
+}
+
+void TGameSession::SetLeaveTimeLimit(std::chrono::milliseconds limit)
+{
+    FLeaveTimer.setInterval(limit);
+}
+
+qint32 TGameSession::PlayerColor() const
+{
+    return FIsServer ? cvRed : cvBlue;
+}
+
+TLineConnection *TGameSession::PeerContext() const
+{
+    return FPeerContext;
+}
+
+qint32 TGameSession::PeerColor() const
+{
+    return FIsServer ? cvBlue : cvRed;
 }
 
 TCommandHandlers TGameSession::Handlers()
@@ -49,8 +64,8 @@ TCommandHandlers TGameSession::Handlers()
 
 void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
 {
-    PlayerName = playerName;
-    PlayerColor = RedColor;
+    FIsServer = true;
+    FPlayerName = playerName;
     FResetRequested = false;
     FServer.StartListening(port);
 }
@@ -58,8 +73,8 @@ void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
 void TGameSession::StartJoining(const QByteArray &playerName, const QString &host, quint16 port,
                                 std::chrono::milliseconds timeLimit)
 {
-    PlayerName = playerName;
-    PlayerColor = BlueColor;
+    FIsServer = false;
+    FPlayerName = playerName;
     FResetRequested = false;
     try {
         FClient.ConnectToHost(host, port, timeLimit);
@@ -70,21 +85,21 @@ void TGameSession::StartJoining(const QByteArray &playerName, const QString &hos
 
 void TGameSession::SendLine(QByteArrayView text)
 {
-    if (!IsServer) {
+    if (!FIsServer) {
         FClient.WriteLine(text);
         return;
     }
     // Between the peer's QUIT and the reset it posts there is no peer; sending nothing is enough.
-    if (PeerContext)
-        PeerContext->WriteLine(text);
+    if (FPeerContext)
+        FPeerContext->WriteLine(text);
 }
 
 void TGameSession::LeaveGame(std::function<void()> done)
 {
-    if (IsServer) {
-        if (PeerContext) {
+    if (FIsServer) {
+        if (FPeerContext) {
             SendLine("QUIT");
-            PeerContext->Close();
+            FPeerContext->Close();
         }
         done();
         return;
@@ -122,7 +137,7 @@ void TGameSession::FinishLeave()
 void TGameSession::Reset()
 {
     FServer.StopListening();
-    PeerContext = nullptr;
+    FPeerContext = nullptr;
     if (!FLeaving)
         FClient.Abort();
     FResetRequested = false;
@@ -130,18 +145,18 @@ void TGameSession::Reset()
 
 void TGameSession::ServerConnect(TLineConnection &connection)
 {
-    PeerContext = &connection;
+    FPeerContext = &connection;
     FResetRequested = false;
     connect(&connection, &TLineConnection::peerClosed, this, &TGameSession::ConnectionLost);
     connect(&connection, &TLineConnection::readFailed, this, &TGameSession::ConnectionLost);
-    SendLine("NAME " + PlayerName);
+    SendLine("NAME " + FPlayerName);
     FHost.SetMyTurn(true);
     FHost.StartGame();
 }
 
 void TGameSession::ClientConnected(TLineConnection &connection)
 {
-    connection.WriteLine("NAME " + PlayerName);
+    connection.WriteLine("NAME " + FPlayerName);
 }
 
 void TGameSession::ClientDisconnect()
@@ -154,8 +169,8 @@ void TGameSession::ConnectionLost()
 {
     if (FLeaving)
         return;
-    if (IsServer)
-        PeerContext = nullptr;
+    if (FIsServer)
+        FPeerContext = nullptr;
     RequestReset();
 }
 
@@ -171,44 +186,44 @@ void TGameSession::RequestReset()
 // peer's colour, on an empty cell of the stored board; otherwise the board and the turn stay as they were.
 void TGameSession::TURNCommand(const TCommand &command)
 {
-    const qint32 previousX = LastTurnX;
-    const qint32 previousY = LastTurnY;
-    LastTurnX = command.IntParam(0);
-    LastTurnY = command.IntParam(1);
+    const qint32 previousX = FLastTurnX;
+    const qint32 previousY = FLastTurnY;
+    FLastTurnX = command.IntParam(0);
+    FLastTurnY = command.IntParam(1);
     const qint32 color = command.IntParam(2);
     const char *refusal = nullptr;
     if (FHost.MyTurn())
         refusal = "Not your turn";
-    else if (color != (IsServer ? BlueColor : RedColor))
+    else if (color != PeerColor())
         refusal = "Wrong colour";
-    else if (FHost.CellAt(LastTurnX, LastTurnY) != 0)
+    else if (FHost.CellAt(FLastTurnX, FLastTurnY) != cvEmpty)
         refusal = "Cell is not free";
     if (refusal) {
-        LastTurnX = previousX;
-        LastTurnY = previousY;
+        FLastTurnX = previousX;
+        FLastTurnY = previousY;
         throw TProtocolError(refusal);
     }
-    FHost.DoTurn(LastTurnX, LastTurnY, color);
+    FHost.DoTurn(FLastTurnX, FLastTurnY, color);
     FHost.SetMyTurn(true);
 }
 
 void TGameSession::NAMECommand(const TCommand &command)
 {
-    OpponentName = command.Param(0);
-    FHost.ShowOpponentName(OpponentName);
+    FOpponentName = command.Param(0);
+    FHost.ShowOpponentName(FOpponentName);
 }
 
 // The text is everything after "CHAT ", blanks included; the word alone is an empty line.
 void TGameSession::CHATCommand(const TCommand &command)
 {
-    FHost.AddChatLine(OpponentName + "> " + command.Line.mid(5));
+    FHost.AddChatLine(FOpponentName + "> " + command.Line.mid(5));
 }
 
 void TGameSession::QUITCommand(const TCommand &command)
 {
-    if (!IsServer)
+    if (!FIsServer)
         return; // the joiner's table closes the connection after the answer, which reports ClientDisconnect
     command.Connection->Close();
-    PeerContext = nullptr;
+    FPeerContext = nullptr;
     RequestReset();
 }

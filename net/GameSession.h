@@ -21,28 +21,30 @@ class TGameSession : public QObject
 {
     Q_OBJECT
 public:
-    // How long the joiner's leave waits for the creator to close before it drops the connection itself.
+    // How long the joiner's leave waits for the creator to close before it drops the connection itself,
+    // unless SetLeaveTimeLimit says otherwise.
     static constexpr std::chrono::milliseconds LeaveTimeLimit = std::chrono::seconds(5);
 
     explicit TGameSession(TSessionHost &host, QObject *parent = nullptr);
     ~TGameSession() override;
 
-    // The role chosen on the start panel: true creates (red), false joins (blue).
-    bool IsServer = true;
-    QByteArray PlayerName;
+    // The role of the last start: true created (red), false joined (blue); the creator's until then.
+    bool IsServer() const { return FIsServer; }
+    const QByteArray &PlayerName() const { return FPlayerName; }
     // The first word of the name the peer sent; kept across games.
-    QByteArray OpponentName;
-    qint32 PlayerColor = 4;
+    const QByteArray &OpponentName() const { return FOpponentName; }
+    // The role's colour: cvRed for the creator, cvBlue for the joiner.
+    qint32 PlayerColor() const;
     // The last move received from the peer; never reset.
-    qint32 LastTurnX = 0;
-    qint32 LastTurnY = 0;
+    qint32 LastTurnX() const { return FLastTurnX; }
+    qint32 LastTurnY() const { return FLastTurnY; }
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
-    QPointer<TLineConnection> PeerContext;
+    TLineConnection *PeerContext() const;
 
-    // The creator starts listening; fails with TProtocolError (port taken). PlayerName and PlayerColor are
-    // set.
+    // Takes the creator's role and starts listening; fails with TProtocolError (port taken), the role and the
+    // name taken all the same.
     void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
-    // The joiner starts connecting; the outcome is joined() or joinFailed().
+    // Takes the joiner's role and starts connecting; the outcome is joined() or joinFailed().
     void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
                       std::chrono::milliseconds timeLimit = TLineClient::ConnectTimeLimit);
     // Writes one line to the peer. The creator without a peer writes nothing; the joiner without a
@@ -53,6 +55,8 @@ public:
     // once when there is nothing to wait for; every failure of the joiner's wait is swallowed.
     void LeaveGame(std::function<void()> done);
     bool IsLeaving() const { return FLeaving; }
+    // For the tests, which cannot wait the whole LeaveTimeLimit for a creator that never closes.
+    void SetLeaveTimeLimit(std::chrono::milliseconds limit);
     // The reset's part: listening off, PeerContext cleared, the joiner's connection dropped if still open.
     void Reset();
 
@@ -76,12 +80,19 @@ private:
     void ConnectionLost();
     void RequestReset();
     void FinishLeave();
+    qint32 PeerColor() const;
 
     TCommandHandlers Handlers();
 
     TSessionHost &FHost;
     TLineServer FServer;
     TLineClient FClient;
+    bool FIsServer = true;
+    QByteArray FPlayerName;
+    QByteArray FOpponentName;
+    qint32 FLastTurnX = 0;
+    qint32 FLastTurnY = 0;
+    QPointer<TLineConnection> FPeerContext;
     // One reset per game: a QUIT and the close that follows it must not reset the window twice.
     bool FResetRequested = false;
     bool FLeaving = false;

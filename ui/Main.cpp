@@ -489,8 +489,8 @@ QString TfrmMain::IncStr(const QString &text)
 
 void TfrmMain::rgGameOptionsClick()
 {
-    Session->IsServer = rgGameOptions->ItemIndex() == 0;
-    eServerName->setEnabled(!Session->IsServer);
+    FCreateChosen = rgGameOptions->ItemIndex() == 0;
+    eServerName->setEnabled(!FCreateChosen);
 }
 
 void TfrmMain::bExitClick()
@@ -512,7 +512,7 @@ void TfrmMain::bOkClick()
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
-    if (Session->IsServer) {
+    if (FCreateChosen) {
         if (name.isEmpty())
             name = fromWindowText(QStringLiteral("Красный"));
         lRedName->setText(toWindowText(name));
@@ -553,7 +553,7 @@ void TfrmMain::eChatKeyDown(int key)
         return;
     const QByteArray text = fromWindowText(eChat->text());
     SendLine("CHAT " + text);
-    AddChatLine(Session->PlayerName + "> " + text);
+    AddChatLine(Session->PlayerName() + "> " + text);
     eChat->clear();
 }
 
@@ -567,7 +567,7 @@ static QString OneLineOfPeerText(const QByteArray &bytes)
 
 void TfrmMain::ShowOpponentName(const QByteArray &name)
 {
-    (Session->IsServer ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
+    (Session->IsServer() ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
 }
 
 void TfrmMain::AddChatLine(const QByteArray &line)
@@ -731,8 +731,8 @@ void TfrmMain::dgSpaceClick()
         return;
     // The peer hears of the move before the board changes; a failed send leaves board and turn alone.
     SendLine("TURN " + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
-             QByteArray::number(Session->PlayerColor));
-    DoTurn(x, y, Session->PlayerColor);
+             QByteArray::number(Session->PlayerColor()));
+    DoTurn(x, y, Session->PlayerColor());
     SetMyTurn(false);
 }
 
@@ -886,5 +886,5 @@ void TfrmMain::CenterOn(std::int32_t x, std::int32_t y)
 
 void TfrmMain::ibShowLastTurnClick()
 {
-    CenterOn(Session->LastTurnX, Session->LastTurnY);
+    CenterOn(Session->LastTurnX(), Session->LastTurnY());
 }

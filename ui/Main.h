@@ -62,6 +62,8 @@ public:
     bool FMyTurn = false;
     // The game with the peer: role, names, colour, the peer's last move and its connection.
     std::unique_ptr<TGameSession> Session;
+    // The start panel's choice: create (true) or join. The session takes its role when the game starts.
+    bool CreateChosen() const { return FCreateChosen; }
     // Where a game is created or joined; tests use free ports and short limits.
     quint16 GamePortNumber = GamePort;
     std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
@@ -223,6 +225,7 @@ private:
     // The close waits for the leave; once it is over the window closes for good.
     bool FLeftGame = false;
     bool FInsideCloseQuery = false;
+    bool FCreateChosen = true;
     QPointer<TfmAbout> fmAbout;
     bool FSettingsRestored = false;
 };

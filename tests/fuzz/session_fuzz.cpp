@@ -108,16 +108,19 @@ void StartGame()
     // The log is the only thing that grows from game to game; emptying it lets every input free what the one
     // before it made, which keeps libFuzzer's leak check from suspecting each input.
     Window->mChat->clear();
-    // What a session keeps from game to game is set back too, so that an input replays alone as it ran.
-    Window->Session->OpponentName.clear();
-    Window->Session->LastTurnX = 0;
-    Window->Session->LastTurnY = 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Window->bOkClick();
     Peer = new QTcpSocket;
     QObject::connect(Peer, &QTcpSocket::readyRead, Peer, [] { Peer->readAll(); });
     Peer->connectToHost(QHostAddress::LocalHost, Window->Session->ServerPort());
-    Check(Spin([] { return Window->Playing() && Window->Session->PeerContext; }), "the peer is not served");
+    Check(Spin([] { return Window->Playing() && Window->Session->PeerContext(); }), "the peer is not served");
+    // What a session keeps from game to game is set the same for every input too, so that an input replays
+    // alone as it ran: the peer names itself, and a move whose colour does not parse still leaves its cell as
+    // the last move.
+    TConnectionFeeder::Feed(*Window->Session->PeerContext(), "NAME Blue\nTURN 0 0 -\n");
+    Check(Window->Session->OpponentName() == "Blue" && Window->Session->LastTurnX() == 0 &&
+              Window->Session->LastTurnY() == 0,
+          "the session's memory of the last game is not set back");
     ExpectMyTurn = true;
     Check(Window->FMyTurn, "the creator does not hold the first move");
 }
@@ -127,7 +130,7 @@ void ExpectReset()
 {
     Check(Spin([] { return Window->AtStart(); }), "the window is not reset after the connection ended");
     Check(!Window->FMyTurn, "the turn survives a reset");
-    Check(!Window->Session->PeerContext, "the ended connection is still the peer");
+    Check(!Window->Session->PeerContext(), "the ended connection is still the peer");
     StartGame();
 }
 
@@ -177,9 +180,9 @@ void PeerSends(const QByteArray &bytes)
     const QByteArray word = entry ? entry->Word.toUpper() : QByteArray();
     const QByteArrayList params = TCommandTable::SplitParameters(parameterText);
 
-    const qint32 lastX = session.LastTurnX;
-    const qint32 lastY = session.LastTurnY;
-    const QByteArray opponent = session.OpponentName;
+    const qint32 lastX = session.LastTurnX();
+    const qint32 lastY = session.LastTurnY();
+    const QByteArray opponent = session.OpponentName();
     const auto x = Int(params, 0);
     // The handler reads its parameters in order and stops at the first that fails.
     const auto y = x ? Int(params, 1) : std::nullopt;
@@ -188,35 +191,36 @@ void PeerSends(const QByteArray &bytes)
     const bool moveTaken =
         word == "TURN" && x && y && color && !w.FMyTurn && *color == cvBlue && cellBefore == cvEmpty;
 
-    TConnectionFeeder::Feed(*session.PeerContext, bytes + '\n');
+    TConnectionFeeder::Feed(*session.PeerContext(), bytes + '\n');
 
     if (bytes.size() > MaxLine || word == "QUIT") {
         ExpectMyTurn = false;
         ExpectReset();
         return;
     }
-    Check(session.PeerContext && session.PeerContext->IsOpen(), "an ordinary line closed the connection");
+    Check(session.PeerContext() && session.PeerContext()->IsOpen(), "an ordinary line closed the connection");
     if (moveTaken) {
         const std::int32_t after = w.Space->GetCell(*x, *y);
         Check(after == cvBlue || after == cvBlueScored, "an accepted move left no blue mark");
-        Check(session.LastTurnX == *x && session.LastTurnY == *y, "an accepted move is not the last move");
+        Check(session.LastTurnX() == *x && session.LastTurnY() == *y,
+              "an accepted move is not the last move");
         ExpectMyTurn = true;
     } else if (word == "TURN") {
         // A refused move leaves everything; a parameter that fails to parse keeps the ones read before it.
         const bool refused = x && y && color;
-        Check(session.LastTurnX == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
-        Check(session.LastTurnY == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
+        Check(session.LastTurnX() == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
+        Check(session.LastTurnY() == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
         if (x && y)
             Check(w.Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
     } else {
-        Check(session.LastTurnX == lastX && session.LastTurnY == lastY,
+        Check(session.LastTurnX() == lastX && session.LastTurnY() == lastY,
               "a line other than TURN moved LastTurn");
     }
     if (word == "NAME" && !params.isEmpty()) {
-        Check(session.OpponentName == params[0], "OpponentName is not the first word of NAME");
+        Check(session.OpponentName() == params[0], "OpponentName is not the first word of NAME");
         Check(w.lBlueName->text() == toWindowText(params[0]), "the blue label does not show the peer's name");
     } else {
-        Check(session.OpponentName == opponent, "a line other than NAME changed OpponentName");
+        Check(session.OpponentName() == opponent, "a line other than NAME changed OpponentName");
     }
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
@@ -325,9 +329,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             PeerSends(segment);
         } else {
             // An unfinished line waits in the framer and changes nothing.
-            const qint32 lastX = Window->Session->LastTurnX;
-            TConnectionFeeder::Feed(*Window->Session->PeerContext, segment);
-            Check(Window->Session->LastTurnX == lastX && Window->FMyTurn == ExpectMyTurn,
+            const qint32 lastX = Window->Session->LastTurnX();
+            TConnectionFeeder::Feed(*Window->Session->PeerContext(), segment);
+            Check(Window->Session->LastTurnX() == lastX && Window->FMyTurn == ExpectMyTurn,
                   "an unfinished line was carried out");
         }
     }

@@ -76,6 +76,7 @@ private slots:
     void wholeGameBetweenTwoWindows();
     void eitherSideLeavesWithNewGame_data();
     void eitherSideLeavesWithNewGame();
+    void theRoleComesWithTheStart();
     void closingEitherWindowResetsThePeer_data();
     void closingEitherWindowResetsThePeer();
     void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
@@ -114,7 +115,7 @@ void TSessionTest::wholeGameBetweenTwoWindows()
     for (int i = 0; i < 5; ++i) {
         Play(creator, i - 2, 0);
         QTRY_COMPARE(joiner.Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
-        QCOMPARE(joiner.Session->LastTurnX, i - 2);
+        QCOMPARE(joiner.Session->LastTurnX(), i - 2);
         QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
         QCOMPARE(joiner.lTurn->text(), QStringLiteral("Ваш ход"));
         if (i == 4)
@@ -170,6 +171,24 @@ void TSessionTest::eitherSideLeavesWithNewGame()
 
     // Both can play again.
     QVERIFY(StartPlaying(creator, joiner));
+}
+
+// The window that joined one game creates the next and plays red in it; the other joins and plays blue.
+void TSessionTest::theRoleComesWithTheStart()
+{
+    TWindow first;
+    TWindow second;
+    QVERIFY(StartPlaying(first, second));
+    first.bNewGame->click();
+    QTRY_VERIFY(first.AtStart() && second.AtStart());
+
+    QVERIFY(StartPlaying(second, first));
+    Play(second, 2, 2);
+    QTRY_COMPARE(first.Space->GetCell(2, 2), int(cvRed));
+    Play(first, 3, 3);
+    QTRY_COMPARE(second.Space->GetCell(3, 3), int(cvBlue));
+    QCOMPARE(second.lBlueName->text(), QStringLiteral("Боря"));
+    QCOMPARE(first.Errors + second.Errors, QStringList());
 }
 
 void TSessionTest::closingEitherWindowResetsThePeer_data()
@@ -304,7 +323,7 @@ void TSessionTest::peerIsChecked()
     peer.Received.clear();
     peer.Send(line + "\r\n");
     QVERIFY(WaitFor(peer, answer + "\r\n"));
-    QCOMPARE(creator.Session->LastTurnX, lastTurnX);
+    QCOMPARE(creator.Session->LastTurnX(), lastTurnX);
     QCOMPARE(creator.lTurn->text(), QStringLiteral("Ход противника"));
     QCOMPARE(creator.Space->GetCell(1, 1), 0);
     QCOMPARE(creator.Space->GetCell(0, 0), int(cvRed));
@@ -377,6 +396,7 @@ void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
     QTRY_VERIFY(silent.hasPendingConnections());
     QTcpSocket *accepted = silent.nextPendingConnection();
 
+    joiner.Session->SetLeaveTimeLimit(std::chrono::milliseconds(300));
     joiner.bNewGame->click();
     QVERIFY(!joiner.AtStart());
     // The creator never closes: after its time limit the joiner drops the connection and resets.

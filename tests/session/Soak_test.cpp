@@ -210,7 +210,8 @@ public:
         if (!Expect("TURN " + Number(x) + ' ' + Number(y) + " 8", {"205 Ok"}))
             return false;
         const int value = Creator.Space->GetCell(x, y);
-        if ((value != cvBlue && value != cvBlueScored) || !Creator.FMyTurn || Creator.Session->LastTurnX != x)
+        if ((value != cvBlue && value != cvBlueScored) || !Creator.FMyTurn ||
+            Creator.Session->LastTurnX() != x)
             return Fail(QStringLiteral("an accepted move was not applied"));
         ExpectMyTurn = true;
         ++MovesTaken;
@@ -289,7 +290,7 @@ public:
         else if (kind < 72) {
             const QByteArray name = "Soak" + Number(Steps);
             ok = Expect("NAME " + name + " " + RandomText(20), {"205 Ok"}) &&
-                 Creator.Session->OpponentName == name;
+                 Creator.Session->OpponentName() == name;
         } else if (kind < 74)
             ok = Expect("NAME " + QByteArray(Pick(0, 3), ' '), {"500 "});
         else if (kind < 82) {
@@ -390,7 +391,7 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     QVERIFY(creator.Playing() != creator.AtStart());
     QVERIFY(creator.Playing());
     QCOMPARE(creator.FMyTurn, soak.ExpectMyTurn);
-    QVERIFY(creator.Session->PeerContext);
+    QVERIFY(creator.Session->PeerContext());
     QCOMPARE(creator.Errors, QStringList());
 
     // The player leaves; a real joiner then plays a normal game against the same window.

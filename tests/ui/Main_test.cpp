@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTcpSocket>
 #include <QtTest>
 #include <stdexcept>
 
@@ -208,7 +209,7 @@ void TMainTest::startState()
     QVERIFY(w.bExit->isEnabled());
     QCOMPARE(w.lTurn->text(), QStringLiteral("Ход противника"));
     QVERIFY(!w.FMyTurn);
-    QVERIFY(w.Session->IsServer);
+    QVERIFY(w.CreateChosen());
     QVERIFY(w.Space);
     QCOMPARE(w.Space->GetWidth(), 40);
     // The map and its button follow their panel.
@@ -272,8 +273,12 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     w.rgGameOptions->Item(1)->click();
     w.eServerName->setText("example.org");
     w.ePlayerName->setText("Имя");
-    w.Session->PlayerName = "A";
-    w.Session->OpponentName = "B";
+    // The session's names come from a game: this player's from its start, the peer's from the peer's NAME.
+    w.Session->StartCreating("A", 0);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, w.Session->ServerPort());
+    peer.write("NAME B\r\n");
+    QTRY_COMPARE(w.Session->OpponentName(), QByteArray("B"));
     w.lRedName->setText("Аня");
     w.lBlueScore->setText("3");
     w.mChat->appendPlainText("A> hi");
@@ -290,10 +295,10 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     QCOMPARE(w.mChat->toPlainText(), QStringLiteral("A> hi"));
     QCOMPARE(w.eChat->text(), QStringLiteral("typing"));
     QCOMPARE(w.rgGameOptions->ItemIndex(), 1);
-    QVERIFY(!w.Session->IsServer);
+    QVERIFY(!w.CreateChosen());
     QCOMPARE(w.eServerName->text(), QStringLiteral("example.org"));
-    QCOMPARE(w.Session->PlayerName, QByteArray("A"));
-    QCOMPARE(w.Session->OpponentName, QByteArray("B"));
+    QCOMPARE(w.Session->PlayerName(), QByteArray("A"));
+    QCOMPARE(w.Session->OpponentName(), QByteArray("B"));
 
     // The new board is bound: a line scores, growth moves the bars.
     for (int x = 0; x < 5; ++x)
@@ -308,10 +313,10 @@ void TMainTest::radioGroupChoosesTheRole()
     TfrmMain w;
     QVERIFY(w.eServerName->isEnabled());
     w.rgGameOptions->Item(0)->click();
-    QVERIFY(w.Session->IsServer);
+    QVERIFY(w.CreateChosen());
     QVERIFY(!w.eServerName->isEnabled());
     w.rgGameOptions->Item(1)->click();
-    QVERIFY(!w.Session->IsServer);
+    QVERIFY(!w.CreateChosen());
     QVERIFY(w.eServerName->isEnabled());
 }
 
@@ -395,7 +400,6 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     QFETCH(bool, myTurn);
     TRecordingMain w;
     w.StartGame();
-    w.Session->PlayerColor = cvBlue;
     if (value == cvOutside)
         w.sbHor->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)

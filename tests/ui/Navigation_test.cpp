@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTcpSocket>
 #include <QtTest>
 #include <climits>
 
@@ -346,8 +347,14 @@ void TNavigationTest::showLastTurnCentresOnThePeersMove()
     QCOMPARE(w.MapLeft, -56);
     QCOMPARE(w.SpaceLeft, -10);
 
-    w.Session->LastTurnX = 7;
-    w.Session->LastTurnY = -3;
+    // The peer's move at (7, -3), from a bare socket joined to this window's game.
+    w.Session->StartCreating("A", 0);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, w.Session->ServerPort());
+    QTRY_VERIFY(w.Session->PeerContext());
+    w.SetMyTurn(false);
+    peer.write("TURN 7 -3 8\r\n");
+    QTRY_COMPARE(w.Session->LastTurnX(), 7);
     QTest::mouseClick(w.ibShowLastTurn, Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(w.SpaceLeft, -3);
     QCOMPARE(w.SpaceTop, -13);
