@@ -1,7 +1,7 @@
+#include "FailureOf.h"
 #include "LineClient.h"
 #include "LineConnection.h"
 #include "LineServer.h"
-#include "ProtocolError.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -134,16 +134,8 @@ private slots:
         second.ConnectToHost("127.0.0.1", server->ServerPort());
         QTRY_COMPARE(peerClosed.count(), 1);
         QVERIFY(other.events.isEmpty());
-        QCOMPARE(
-            [&] {
-                try {
-                    second.WriteLine("CHAT hello");
-                } catch (const TProtocolError &error) {
-                    return error.Message();
-                }
-                return QByteArray();
-            }(),
-            QByteArray("Connection Closed Gracefully."));
+        QCOMPARE(FailureOf([&] { second.WriteLine("CHAT hello"); }),
+                 QByteArray("Connection Closed Gracefully."));
 
         client->WriteLine("TURN 2 2 8");
         QTRY_COMPARE(red.events, QByteArrayList{"TURN 2 2 8"});

@@ -2,13 +2,14 @@
 // unknown words, empty and over-long lines, drops and quits, each answer checked. Afterwards the window has
 // to be sane, nothing may have leaked, and two windows must still play a normal game.
 
-#include "../net/RawPeer.h"
 #include "Application.h"
 #include "DrawGrid.h"
 #include "GameDriver.h"
 #include "LineConnection.h"
 #include "Main.h"
 #include "RadioGroup.h"
+#include "RawPeer.h"
+#include "Spin.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -42,23 +42,6 @@ public:
     bool AtStart() const { return !pBegin->isHidden() && bOk->isEnabled() && pWaitConnection->isHidden(); }
     bool Playing() const { return pBegin->isHidden() && eChat->isEnabled(); }
 };
-
-// Runs the event loop until condition holds. Unlike QTest::qWaitFor it does not sleep between rounds, so
-// that ten thousand round trips over loopback take seconds, not minutes.
-template <typename Condition>
-bool Spin(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
-    QTimer wake; // keeps the blocking wait below from outliving the time limit
-    wake.start(20);
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // AddressSanitizer keeps freed blocks in quarantine, so resident memory grows there without a leak; in that
 // build LeakSanitizer checks for leaks instead.

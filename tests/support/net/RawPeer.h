@@ -9,22 +9,11 @@
 class TRawPeer : public QObject
 {
 public:
-    explicit TRawPeer(QTcpSocket *socket = nullptr) : FSocket(socket ? socket : new QTcpSocket(this))
-    {
-        FSocket->setParent(this);
-        connect(FSocket, &QTcpSocket::readyRead, this, [this] {
-            if (Reading)
-                Received += FSocket->readAll();
-        });
-        connect(FSocket, &QTcpSocket::disconnected, this, [this] { Closed = true; });
-        if (FSocket->isOpen())
-            Received += FSocket->readAll();
-    }
+    // Without a socket the peer makes its own and connects with ConnectTo; a socket a server accepted is
+    // taken over, and what already arrived on it is kept.
+    explicit TRawPeer(QTcpSocket *socket = nullptr);
 
-    void ConnectTo(quint16 port, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
-    {
-        FSocket->connectToHost(address, port);
-    }
+    void ConnectTo(quint16 port, const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     bool IsConnected() const { return FSocket->state() == QAbstractSocket::ConnectedState; }
     void Send(const QByteArray &bytes) { FSocket->write(bytes); }
     void Close() { FSocket->disconnectFromHost(); }
