@@ -19,24 +19,24 @@ namespace
 
 struct Loopback {
     qint64 turnsHandled = 0;
-    std::unique_ptr<LineServer> server;
+    std::unique_ptr<TLineServer> server;
     std::unique_ptr<QTcpSocket> client;
     QByteArray received;
 
     Loopback()
     {
-        CommandHandlers handlers;
-        handlers.turn = [this](const Command &command) {
-            benchmark::DoNotOptimize(command.intParam(0) + command.intParam(1) + command.intParam(2));
+        TCommandHandlers handlers;
+        handlers.Turn = [this](const TCommand &command) {
+            benchmark::DoNotOptimize(command.IntParam(0) + command.IntParam(1) + command.IntParam(2));
             ++turnsHandled;
         };
-        server = std::make_unique<LineServer>(handlers);
-        server->setConnectHandler([](LineConnection &connection) { connection.writeLine("NAME Red"); });
-        server->startListening(0);
+        server = std::make_unique<TLineServer>(handlers);
+        server->SetConnectHandler([](TLineConnection &connection) { connection.WriteLine("NAME Red"); });
+        server->StartListening(0);
         client = std::make_unique<QTcpSocket>();
         client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(client.get(), &QTcpSocket::readyRead, [this] { received += client->readAll(); });
-        client->connectToHost(QHostAddress::LocalHost, server->serverPort());
+        client->connectToHost(QHostAddress::LocalHost, server->ServerPort());
         waitUntil([this] { return received.endsWith("200 helo\r\n"); });
         received.clear();
     }

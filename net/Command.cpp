@@ -4,21 +4,21 @@
 
 #include "DecimalInteger.h"
 
-const QByteArray &Command::param(qsizetype index) const
+const QByteArray &TCommand::Param(qsizetype index) const
 {
-    if (index < 0 || index >= params.size())
-        throw ProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
-    return params.at(index);
+    if (index < 0 || index >= Params.size())
+        throw TProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
+    return Params.at(index);
 }
 
-qint32 Command::intParam(qsizetype index) const
+qint32 TCommand::IntParam(qsizetype index) const
 {
-    return toInt32(param(index));
+    return ToInt32(Param(index));
 }
 
-qint32 toInt32(QByteArrayView text)
+qint32 ToInt32(QByteArrayView text)
 {
     if (const auto value = ParseDecimalInt32(std::string_view(text.data(), std::size_t(text.size()))))
         return *value;
-    throw ProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
+    throw TProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
 }

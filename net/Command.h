@@ -5,32 +5,32 @@
 
 #include <functional>
 
-class LineConnection;
+class TLineConnection;
 
 // One received command line as a handler sees it.
-struct Command {
-    QByteArrayList params; // the parameter text cut at blanks, empty pieces dropped
-    QByteArray text;       // the parameter text: everything after the word and its one blank
-    QByteArray line;       // the line as it arrived, without its line end
-    LineConnection *connection = nullptr;
+struct TCommand {
+    QByteArrayList Params; // the parameter text cut at blanks, empty pieces dropped
+    QByteArray Text;       // the parameter text: everything after the word and its one blank
+    QByteArray Line;       // the line as it arrived, without its line end
+    TLineConnection *Connection = nullptr;
 
     // The parameter at index; a missing one fails with "List index out of bounds (index)".
-    const QByteArray &param(qsizetype index) const;
-    // The parameter at index read with toInt32.
-    qint32 intParam(qsizetype index) const;
+    const QByteArray &Param(qsizetype index) const;
+    // The parameter at index read with ToInt32.
+    qint32 IntParam(qsizetype index) const;
 };
 
-// A handler that fails throws ProtocolError (or any std::exception); its message is answered with 500.
-using CommandHandler = std::function<void(const Command &)>;
+// A handler that fails throws TProtocolError (or any std::exception); its message is answered with 500.
+using TCommandHandler = std::function<void(const TCommand &)>;
 
 // The four commands a game session handles; an empty handler is allowed and does nothing.
-struct CommandHandlers {
-    CommandHandler turn;
-    CommandHandler name;
-    CommandHandler chat;
-    CommandHandler quit;
+struct TCommandHandlers {
+    TCommandHandler Turn;
+    TCommandHandler Name;
+    TCommandHandler Chat;
+    TCommandHandler Quit;
 };
 
 // A signed decimal 32-bit integer: an optional sign and decimal digits, nothing else, within range.
 // Anything else fails with "'text' is not a valid integer value".
-qint32 toInt32(QByteArrayView text);
+qint32 ToInt32(QByteArrayView text);

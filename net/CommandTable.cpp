@@ -7,85 +7,85 @@ namespace
 
 const QByteArray HelpWord = "Help";
 
-char asciiLower(char c)
+char AsciiLower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
 // Command words are ASCII; bytes of the peer's code page never fold onto them.
-bool startsWithWord(const QByteArray &line, const QByteArray &word)
+bool StartsWithWord(const QByteArray &line, const QByteArray &word)
 {
     if (line.size() < word.size())
         return false;
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (asciiLower(line.at(i)) != asciiLower(word.at(i)))
+        if (AsciiLower(line.at(i)) != AsciiLower(word.at(i)))
             return false;
     }
     return true;
 }
 
-bool lessIgnoringCase(const QByteArray &a, const QByteArray &b)
+bool LessIgnoringCase(const QByteArray &a, const QByteArray &b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return asciiLower(x) < asciiLower(y); });
+                                        [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
 }
 
 } // namespace
 
-CommandTable CommandTable::creatorTable(const CommandHandlers &handlers)
+TCommandTable TCommandTable::CreatorTable(const TCommandHandlers &handlers)
 {
     const QByteArray ok = "205 Ok";
-    CommandTable table;
-    table.m_answersUnknownLines = true;
-    table.append({"QUIT", handlers.quit, ok, true, {}});
-    table.append({"TURN", handlers.turn, ok, false, {}});
+    TCommandTable table;
+    table.FAnswersUnknownLines = true;
+    table.Append({"QUIT", handlers.Quit, ok, true, {}});
+    table.Append({"TURN", handlers.Turn, ok, false, {}});
     // The joiner's bare answer "205" arrives as a command too, and is acknowledged like one.
-    table.append({"205", {}, ok, false, {}});
-    table.append({"NAME", handlers.name, ok, false, {}});
-    table.append({"CHAT", handlers.chat, ok, false, {}});
+    table.Append({"205", {}, ok, false, {}});
+    table.Append({"NAME", handlers.Name, ok, false, {}});
+    table.Append({"CHAT", handlers.Chat, ok, false, {}});
     return table;
 }
 
-CommandTable CommandTable::joinerTable(const CommandHandlers &handlers)
+TCommandTable TCommandTable::JoinerTable(const TCommandHandlers &handlers)
 {
     const QByteArray ok = "205";
-    CommandTable table;
-    table.append({"TURN", handlers.turn, ok, false, {}});
-    table.append({"NAME", handlers.name, ok, false, {}});
-    table.append({"CHAT", handlers.chat, ok, false, {}});
-    table.append({"QUIT", handlers.quit, ok, true, {}});
+    TCommandTable table;
+    table.Append({"TURN", handlers.Turn, ok, false, {}});
+    table.Append({"NAME", handlers.Name, ok, false, {}});
+    table.Append({"CHAT", handlers.Chat, ok, false, {}});
+    table.Append({"QUIT", handlers.Quit, ok, true, {}});
     return table;
 }
 
-void CommandTable::appendHelp()
+void TCommandTable::AppendHelp()
 {
-    if (hasHelp())
+    if (HasHelp())
         return;
-    append({HelpWord, {}, {}, false, {"Displays commands that the servers supports."}});
-    m_entries.last().answer = helpAnswer();
+    Append({HelpWord, {}, {}, false, {"Displays commands that the servers supports."}});
+    FEntries.last().Answer = HelpAnswer();
 }
 
-bool CommandTable::hasHelp() const
+bool TCommandTable::HasHelp() const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [](const CommandEntry &entry) { return entry.word == HelpWord; });
+    return std::any_of(FEntries.begin(), FEntries.end(),
+                       [](const TCommandEntry &entry) { return entry.Word == HelpWord; });
 }
 
 // "100 Help follows", then a block: every word sorted without regard to case, its description lines indented
 // by two blanks, an empty line after each, and a lone "." at the end. A block line that starts with "." gets
 // one more in front so that it cannot end the block.
-QByteArray CommandTable::helpAnswer() const
+QByteArray TCommandTable::HelpAnswer() const
 {
-    QList<const CommandEntry *> sorted;
-    for (const CommandEntry &entry : m_entries)
+    QList<const TCommandEntry *> sorted;
+    for (const TCommandEntry &entry : FEntries)
         sorted.append(&entry);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const CommandEntry *a, const CommandEntry *b) {
-        return lessIgnoringCase(a->word, b->word);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TCommandEntry *a, const TCommandEntry *b) {
+        return LessIgnoringCase(a->Word, b->Word);
     });
     QByteArrayList block;
-    for (const CommandEntry *entry : sorted) {
-        block.append(entry->word);
-        for (const QByteArray &description : entry->description)
+    for (const TCommandEntry *entry : sorted) {
+        block.append(entry->Word);
+        for (const QByteArray &description : entry->Description)
             block.append("  " + description);
         block.append(QByteArray());
     }
@@ -96,12 +96,12 @@ QByteArray CommandTable::helpAnswer() const
     return lines.join("\r\n");
 }
 
-const CommandEntry *CommandTable::find(const QByteArray &line, QByteArray *parameterText) const
+const TCommandEntry *TCommandTable::Find(const QByteArray &line, QByteArray *parameterText) const
 {
-    for (const CommandEntry &entry : m_entries) {
-        if (!startsWithWord(line, entry.word))
+    for (const TCommandEntry &entry : FEntries) {
+        if (!StartsWithWord(line, entry.Word))
             continue;
-        const qsizetype length = entry.word.size();
+        const qsizetype length = entry.Word.size();
         if (line.size() == length) {
             if (parameterText)
                 parameterText->clear();
@@ -116,7 +116,7 @@ const CommandEntry *CommandTable::find(const QByteArray &line, QByteArray *param
     return nullptr;
 }
 
-QByteArrayList CommandTable::splitParameters(const QByteArray &parameterText)
+QByteArrayList TCommandTable::SplitParameters(const QByteArray &parameterText)
 {
     QByteArrayList params;
     qsizetype start = 0;

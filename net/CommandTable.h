@@ -7,40 +7,40 @@
 #include <QList>
 
 // One entry of a side's command table.
-struct CommandEntry {
-    QByteArray word;
-    CommandHandler handler;         // may be empty: the line is only answered
-    QByteArray answer;              // the normal answer, one or more lines joined by CR LF, no final CR LF
-    bool closesAfterAnswer = false; // QUIT: the connection is closed once the answer is out (or could not be)
-    QByteArrayList description;     // lines shown under the word in the Help block
+struct TCommandEntry {
+    QByteArray Word;
+    TCommandHandler Handler;        // may be empty: the line is only answered
+    QByteArray Answer;              // the normal answer, one or more lines joined by CR LF, no final CR LF
+    bool ClosesAfterAnswer = false; // QUIT: the connection is closed once the answer is out (or could not be)
+    QByteArrayList Description;     // lines shown under the word in the Help block
 };
 
 // The ordered command table of one side, and the side's manners: the creator answers every line it does not
 // know with 400, the joiner stays silent.
-class CommandTable
+class TCommandTable
 {
 public:
-    static CommandTable creatorTable(const CommandHandlers &handlers);
-    static CommandTable joinerTable(const CommandHandlers &handlers);
+    static TCommandTable CreatorTable(const TCommandHandlers &handlers);
+    static TCommandTable JoinerTable(const TCommandHandlers &handlers);
 
     // The creator's Help entry; its answer lists the words of the table as it stands, so it goes last.
-    void appendHelp();
-    bool hasHelp() const;
+    void AppendHelp();
+    bool HasHelp() const;
 
     // The first entry whose word is the whole line or the line's start followed by one blank, letter case
     // ignored; parameterText receives what follows that blank. Null when no entry matches.
-    const CommandEntry *find(const QByteArray &line, QByteArray *parameterText = nullptr) const;
+    const TCommandEntry *Find(const QByteArray &line, QByteArray *parameterText = nullptr) const;
 
     // The parameter text cut at every blank, empty pieces dropped.
-    static QByteArrayList splitParameters(const QByteArray &parameterText);
+    static QByteArrayList SplitParameters(const QByteArray &parameterText);
 
-    bool answersUnknownLines() const { return m_answersUnknownLines; }
-    const QList<CommandEntry> &entries() const { return m_entries; }
-    void append(CommandEntry entry) { m_entries.append(std::move(entry)); }
+    bool AnswersUnknownLines() const { return FAnswersUnknownLines; }
+    const QList<TCommandEntry> &Entries() const { return FEntries; }
+    void Append(TCommandEntry entry) { FEntries.append(std::move(entry)); }
 
 private:
-    QByteArray helpAnswer() const;
+    QByteArray HelpAnswer() const;
 
-    QList<CommandEntry> m_entries;
-    bool m_answersUnknownLines = false;
+    QList<TCommandEntry> FEntries;
+    bool FAnswersUnknownLines = false;
 };

@@ -4,25 +4,20 @@
 #include "LineConnection.h"
 #include "ProtocolError.h"
 #include "SessionHost.h"
-
-namespace
-{
-constexpr qint32 RedColor = 4;
-constexpr qint32 BlueColor = 8;
-} // namespace
+#include "Space.h"
 
 TGameSession::TGameSession(TSessionHost &host, QObject *parent)
-    : QObject(parent), Host(host), Server(Handlers(), this), Client(Handlers(), this)
+    : QObject(parent), FHost(host), FServer(Handlers(), this), FClient(Handlers(), this)
 {
-    Server.setConnectHandler([this](LineConnection &connection) { ServerConnect(connection); });
-    Client.setConnectedHandler([this](LineConnection &connection) { ClientConnected(connection); });
-    connect(&Client, &LineClient::connected, this, &TGameSession::joined);
-    connect(&Client, &LineClient::connectFailed, this, &TGameSession::joinFailed);
-    connect(&Client, &LineClient::disconnected, this, &TGameSession::ClientDisconnect);
-    connect(&Client, &LineClient::peerClosed, this, &TGameSession::ConnectionLost);
-    connect(&Client, &LineClient::readFailed, this, &TGameSession::ConnectionLost);
-    connect(&Client, &LineClient::answerReceived, this, &TGameSession::FinishLeave);
-    connect(&Client, &LineClient::waitFailed, this, &TGameSession::FinishLeave);
+    FServer.SetConnectHandler([this](TLineConnection &connection) { ServerConnect(connection); });
+    FClient.SetConnectedHandler([this](TLineConnection &connection) { ClientConnected(connection); });
+    connect(&FClient, &TLineClient::connected, this, &TGameSession::joined);
+    connect(&FClient, &TLineClient::connectFailed, this, &TGameSession::joinFailed);
+    connect(&FClient, &TLineClient::disconnected, this, &TGameSession::ClientDisconnect);
+    connect(&FClient, &TLineClient::peerClosed, this, &TGameSession::ConnectionLost);
+    connect(&FClient, &TLineClient::readFailed, this, &TGameSession::ConnectionLost);
+    connect(&FClient, &TLineClient::answerReceived, this, &TGameSession::FinishLeave);
+    connect(&FClient, &TLineClient::waitFailed, this, &TGameSession::FinishLeave);
     FLeaveTimer.setSingleShot(true);
     FLeaveTimer.setInterval(LeaveTimeLimit);
     connect(&FLeaveTimer, &QTimer::timeout, this, &TGameSession::FinishLeave);
@@ -31,65 +26,85 @@ TGameSession::TGameSession(TSessionHost &host, QObject *parent)
 TGameSession::~TGameSession()
 {
     // The window is going away: nothing may call back into it.
-    Server.blockSignals(true);
-    Client.blockSignals(true);
-    if (PeerContext)
-        PeerContext->blockSignals(true);
+    FServer.blockSignals(true);
+    FClient.blockSignals(true);
+    if (FPeerContext)
+        FPeerContext->blockSignals(true);
 }
 
-CommandHandlers TGameSession::Handlers()
+void TGameSession::SetLeaveTimeLimit(std::chrono::milliseconds limit)
 {
-    CommandHandlers handlers;
-    handlers.turn = [this](const Command &command) { TURNCommand(command); };
-    handlers.name = [this](const Command &command) { NAMECommand(command); };
-    handlers.chat = [this](const Command &command) { CHATCommand(command); };
-    handlers.quit = [this](const Command &command) { QUITCommand(command); };
+    FLeaveTimer.setInterval(limit);
+}
+
+qint32 TGameSession::PlayerColor() const
+{
+    return FIsServer ? cvRed : cvBlue;
+}
+
+TLineConnection *TGameSession::PeerContext() const
+{
+    return FPeerContext;
+}
+
+qint32 TGameSession::PeerColor() const
+{
+    return FIsServer ? cvBlue : cvRed;
+}
+
+TCommandHandlers TGameSession::Handlers()
+{
+    TCommandHandlers handlers;
+    handlers.Turn = [this](const TCommand &command) { TURNCommand(command); };
+    handlers.Name = [this](const TCommand &command) { NAMECommand(command); };
+    handlers.Chat = [this](const TCommand &command) { CHATCommand(command); };
+    handlers.Quit = [this](const TCommand &command) { QUITCommand(command); };
     return handlers;
 }
 
 void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
 {
-    PlayerName = playerName;
-    PlayerColor = RedColor;
+    FIsServer = true;
+    FPlayerName = playerName;
     FResetRequested = false;
-    Server.startListening(port);
+    FServer.StartListening(port);
 }
 
 void TGameSession::StartJoining(const QByteArray &playerName, const QString &host, quint16 port,
                                 std::chrono::milliseconds timeLimit)
 {
-    PlayerName = playerName;
-    PlayerColor = BlueColor;
+    FIsServer = false;
+    FPlayerName = playerName;
     FResetRequested = false;
     try {
-        Client.connectToHost(host, port, timeLimit);
-    } catch (const ProtocolError &error) {
-        emit joinFailed(error.message());
+        FClient.ConnectToHost(host, port, timeLimit);
+    } catch (const TProtocolError &error) {
+        emit joinFailed(error.Message());
     }
 }
 
 void TGameSession::SendLine(QByteArrayView text)
 {
-    if (!IsServer) {
-        Client.writeLine(text);
+    if (!FIsServer) {
+        FClient.WriteLine(text);
         return;
     }
     // Between the peer's QUIT and the reset it posts there is no peer; sending nothing is enough.
-    if (PeerContext)
-        PeerContext->writeLine(text);
+    if (FPeerContext)
+        FPeerContext->WriteLine(text);
 }
 
 void TGameSession::LeaveGame(std::function<void()> done)
 {
-    if (IsServer) {
-        if (PeerContext) {
+    if (FIsServer) {
+        if (FPeerContext) {
             SendLine("QUIT");
-            PeerContext->close();
+            FPeerContext->Close();
         }
         done();
         return;
     }
-    if (!Client.isConnected()) {
+    if (!FClient.IsConnected()) {
         done();
         return;
     }
@@ -98,8 +113,8 @@ void TGameSession::LeaveGame(std::function<void()> done)
     FLeaving = true;
     FLeaveDone = std::move(done);
     try {
-        Client.sendAndWait("QUIT");
-    } catch (const ProtocolError &) {
+        FClient.SendAndWait("QUIT");
+    } catch (const TProtocolError &) {
         FinishLeave();
         return;
     }
@@ -112,7 +127,7 @@ void TGameSession::FinishLeave()
         return;
     FLeaving = false;
     FLeaveTimer.stop();
-    Client.abort();
+    FClient.Abort();
     auto done = std::move(FLeaveDone);
     FLeaveDone = nullptr;
     if (done)
@@ -121,27 +136,27 @@ void TGameSession::FinishLeave()
 
 void TGameSession::Reset()
 {
-    Server.stopListening();
-    PeerContext = nullptr;
+    FServer.StopListening();
+    FPeerContext = nullptr;
     if (!FLeaving)
-        Client.abort();
+        FClient.Abort();
     FResetRequested = false;
 }
 
-void TGameSession::ServerConnect(LineConnection &connection)
+void TGameSession::ServerConnect(TLineConnection &connection)
 {
-    PeerContext = &connection;
+    FPeerContext = &connection;
     FResetRequested = false;
-    connect(&connection, &LineConnection::peerClosed, this, &TGameSession::ConnectionLost);
-    connect(&connection, &LineConnection::readFailed, this, &TGameSession::ConnectionLost);
-    SendLine("NAME " + PlayerName);
-    Host.SetMyTurn(true);
-    Host.StartGame();
+    connect(&connection, &TLineConnection::peerClosed, this, &TGameSession::ConnectionLost);
+    connect(&connection, &TLineConnection::readFailed, this, &TGameSession::ConnectionLost);
+    SendLine("NAME " + FPlayerName);
+    FHost.SetMyTurn(true);
+    FHost.StartGame();
 }
 
-void TGameSession::ClientConnected(LineConnection &connection)
+void TGameSession::ClientConnected(TLineConnection &connection)
 {
-    connection.writeLine("NAME " + PlayerName);
+    connection.WriteLine("NAME " + FPlayerName);
 }
 
 void TGameSession::ClientDisconnect()
@@ -154,8 +169,8 @@ void TGameSession::ConnectionLost()
 {
     if (FLeaving)
         return;
-    if (IsServer)
-        PeerContext = nullptr;
+    if (FIsServer)
+        FPeerContext = nullptr;
     RequestReset();
 }
 
@@ -164,51 +179,51 @@ void TGameSession::RequestReset()
     if (FResetRequested)
         return;
     FResetRequested = true;
-    Host.PostResetGame();
+    FHost.PostResetGame();
 }
 
 // A move from the peer. The peer is checked before the move counts: it must be the peer's move, in the
 // peer's colour, on an empty cell of the stored board; otherwise the board and the turn stay as they were.
-void TGameSession::TURNCommand(const Command &command)
+void TGameSession::TURNCommand(const TCommand &command)
 {
-    const qint32 previousX = LastTurnX;
-    const qint32 previousY = LastTurnY;
-    LastTurnX = command.intParam(0);
-    LastTurnY = command.intParam(1);
-    const qint32 color = command.intParam(2);
+    const qint32 previousX = FLastTurnX;
+    const qint32 previousY = FLastTurnY;
+    FLastTurnX = command.IntParam(0);
+    FLastTurnY = command.IntParam(1);
+    const qint32 color = command.IntParam(2);
     const char *refusal = nullptr;
-    if (Host.MyTurn())
+    if (FHost.MyTurn())
         refusal = "Not your turn";
-    else if (color != (IsServer ? BlueColor : RedColor))
+    else if (color != PeerColor())
         refusal = "Wrong colour";
-    else if (Host.CellAt(LastTurnX, LastTurnY) != 0)
+    else if (FHost.CellAt(FLastTurnX, FLastTurnY) != cvEmpty)
         refusal = "Cell is not free";
     if (refusal) {
-        LastTurnX = previousX;
-        LastTurnY = previousY;
-        throw ProtocolError(refusal);
+        FLastTurnX = previousX;
+        FLastTurnY = previousY;
+        throw TProtocolError(refusal);
     }
-    Host.DoTurn(LastTurnX, LastTurnY, color);
-    Host.SetMyTurn(true);
+    FHost.DoTurn(FLastTurnX, FLastTurnY, color);
+    FHost.SetMyTurn(true);
 }
 
-void TGameSession::NAMECommand(const Command &command)
+void TGameSession::NAMECommand(const TCommand &command)
 {
-    OpponentName = command.param(0);
-    Host.ShowOpponentName(OpponentName);
+    FOpponentName = command.Param(0);
+    FHost.ShowOpponentName(FOpponentName);
 }
 
 // The text is everything after "CHAT ", blanks included; the word alone is an empty line.
-void TGameSession::CHATCommand(const Command &command)
+void TGameSession::CHATCommand(const TCommand &command)
 {
-    Host.AddChatLine(OpponentName + "> " + command.line.mid(5));
+    FHost.AddChatLine(FOpponentName + "> " + command.Line.mid(5));
 }
 
-void TGameSession::QUITCommand(const Command &command)
+void TGameSession::QUITCommand(const TCommand &command)
 {
-    if (!IsServer)
+    if (!FIsServer)
         return; // the joiner's table closes the connection after the answer, which reports ClientDisconnect
-    command.connection->close();
-    PeerContext = nullptr;
+    command.Connection->Close();
+    FPeerContext = nullptr;
     RequestReset();
 }

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <functional>
 
-class LineConnection;
+class TLineConnection;
 class TSessionHost;
-struct Command;
+struct TCommand;
 
 // The game played over the line protocol: roles, names, moves and turns, chat, leaving, and the events that
 // send the window back to its start panel. One per window, so that two windows can play each other.
@@ -21,30 +21,32 @@ class TGameSession : public QObject
 {
     Q_OBJECT
 public:
-    // How long the joiner's leave waits for the creator to close before it drops the connection itself.
+    // How long the joiner's leave waits for the creator to close before it drops the connection itself,
+    // unless SetLeaveTimeLimit says otherwise.
     static constexpr std::chrono::milliseconds LeaveTimeLimit = std::chrono::seconds(5);
 
     explicit TGameSession(TSessionHost &host, QObject *parent = nullptr);
     ~TGameSession() override;
 
-    // The role chosen on the start panel: true creates (red), false joins (blue).
-    bool IsServer = true;
-    QByteArray PlayerName;
+    // The role of the last start: true created (red), false joined (blue); the creator's until then.
+    bool IsServer() const { return FIsServer; }
+    const QByteArray &PlayerName() const { return FPlayerName; }
     // The first word of the name the peer sent; kept across games.
-    QByteArray OpponentName;
-    qint32 PlayerColor = 4;
+    const QByteArray &OpponentName() const { return FOpponentName; }
+    // The role's colour: cvRed for the creator, cvBlue for the joiner.
+    qint32 PlayerColor() const;
     // The last move received from the peer; never reset.
-    qint32 LastTurnX = 0;
-    qint32 LastTurnY = 0;
+    qint32 LastTurnX() const { return FLastTurnX; }
+    qint32 LastTurnY() const { return FLastTurnY; }
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
-    QPointer<LineConnection> PeerContext;
+    TLineConnection *PeerContext() const;
 
-    // The creator starts listening; fails with ProtocolError (port taken). PlayerName and PlayerColor are
-    // set.
+    // Takes the creator's role and starts listening; fails with TProtocolError (port taken), the role and the
+    // name taken all the same.
     void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
-    // The joiner starts connecting; the outcome is joined() or joinFailed().
+    // Takes the joiner's role and starts connecting; the outcome is joined() or joinFailed().
     void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
-                      std::chrono::milliseconds timeLimit = LineClient::ConnectTimeLimit);
+                      std::chrono::milliseconds timeLimit = TLineClient::ConnectTimeLimit);
     // Writes one line to the peer. The creator without a peer writes nothing; the joiner without a
     // connection fails with "Connection Closed Gracefully.".
     void SendLine(QByteArrayView text);
@@ -53,11 +55,13 @@ public:
     // once when there is nothing to wait for; every failure of the joiner's wait is swallowed.
     void LeaveGame(std::function<void()> done);
     bool IsLeaving() const { return FLeaving; }
+    // For the tests, which cannot wait the whole LeaveTimeLimit for a creator that never closes.
+    void SetLeaveTimeLimit(std::chrono::milliseconds limit);
     // The reset's part: listening off, PeerContext cleared, the joiner's connection dropped if still open.
     void Reset();
 
     // The port the creator listens on (a free one when 0 was asked for).
-    quint16 ServerPort() const { return Server.serverPort(); }
+    quint16 ServerPort() const { return FServer.ServerPort(); }
 
 signals:
     void joined();
@@ -65,23 +69,30 @@ signals:
 
 private:
     // The command handlers, named after the commands.
-    void TURNCommand(const Command &command);
-    void NAMECommand(const Command &command);
-    void CHATCommand(const Command &command);
-    void QUITCommand(const Command &command);
-    void ServerConnect(LineConnection &connection);
-    void ClientConnected(LineConnection &connection);
+    void TURNCommand(const TCommand &command);
+    void NAMECommand(const TCommand &command);
+    void CHATCommand(const TCommand &command);
+    void QUITCommand(const TCommand &command);
+    void ServerConnect(TLineConnection &connection);
+    void ClientConnected(TLineConnection &connection);
     void ClientDisconnect();
     // A connection that ended without QUIT: a killed peer, a broken network, a joiner turned away.
     void ConnectionLost();
     void RequestReset();
     void FinishLeave();
+    qint32 PeerColor() const;
 
-    CommandHandlers Handlers();
+    TCommandHandlers Handlers();
 
-    TSessionHost &Host;
-    LineServer Server;
-    LineClient Client;
+    TSessionHost &FHost;
+    TLineServer FServer;
+    TLineClient FClient;
+    bool FIsServer = true;
+    QByteArray FPlayerName;
+    QByteArray FOpponentName;
+    qint32 FLastTurnX = 0;
+    qint32 FLastTurnY = 0;
+    QPointer<TLineConnection> FPeerContext;
     // One reset per game: a QUIT and the close that follows it must not reset the window twice.
     bool FResetRequested = false;
     bool FLeaving = false;

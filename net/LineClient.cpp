@@ -8,7 +8,7 @@
 namespace
 {
 
-QByteArray trimmedBlanks(const QByteArray &line)
+QByteArray TrimmedBlanks(const QByteArray &line)
 {
     qsizetype start = 0;
     qsizetype end = line.size();
@@ -19,163 +19,163 @@ QByteArray trimmedBlanks(const QByteArray &line)
     return line.sliced(start, end - start);
 }
 
-bool endsAnswer(const QByteArray &line)
+bool EndsAnswer(const QByteArray &line)
 {
     return line.size() < 4 || line.at(3) == ' ';
 }
 
 } // namespace
 
-LineClient::LineClient(const CommandHandlers &handlers, QObject *parent)
-    : QObject(parent), m_commands(CommandTable::joinerTable(handlers))
+TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
+    : QObject(parent), FCommands(TCommandTable::JoinerTable(handlers))
 {
-    m_connectTimer.setSingleShot(true);
-    connect(&m_connectTimer, &QTimer::timeout, this,
-            [this] { connectFailedWith(ProtocolMessages::ConnectTimedOut); });
+    FConnectTimer.setSingleShot(true);
+    connect(&FConnectTimer, &QTimer::timeout, this,
+            [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut); });
 }
 
-LineClient::~LineClient()
+TLineClient::~TLineClient()
 {
-    abort();
+    Abort();
 }
 
-void LineClient::connectToHost(const QString &host, quint16 port, std::chrono::milliseconds timeLimit)
+void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::milliseconds timeLimit)
 {
-    if (isConnecting() || isConnected())
-        throw ProtocolError("Already connected.");
-    dropConnection();
-    m_socket = new QTcpSocket(this);
-    connect(m_socket, &QTcpSocket::connected, this, &LineClient::socketConnected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this,
-            [this, socket = m_socket] { connectFailedWith(socket->errorString().toUtf8()); });
-    m_connectTimer.start(timeLimit);
-    m_socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    if (IsConnecting() || IsConnected())
+        throw TProtocolError("Already connected.");
+    DropConnection();
+    FSocket = new QTcpSocket(this);
+    connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
+    connect(FSocket, &QTcpSocket::errorOccurred, this,
+            [this, socket = FSocket] { ConnectFailedWith(socket->errorString().toUtf8()); });
+    FConnectTimer.start(timeLimit);
+    FSocket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }
 
-void LineClient::abort()
+void TLineClient::Abort()
 {
-    m_connectTimer.stop();
-    dropSocket();
-    m_waiting = false;
-    if (m_connection) {
-        m_connection->blockSignals(true);
-        m_connection->close();
+    FConnectTimer.stop();
+    DropSocket();
+    FWaiting = false;
+    if (FConnection) {
+        FConnection->blockSignals(true);
+        FConnection->Close();
     }
-    dropConnection();
+    DropConnection();
 }
 
-bool LineClient::isConnected() const
+bool TLineClient::IsConnected() const
 {
-    return m_connection && m_connection->isOpen();
+    return FConnection && FConnection->IsOpen();
 }
 
-LineConnection *LineClient::connection() const
+TLineConnection *TLineClient::Connection() const
 {
-    return m_connection;
+    return FConnection;
 }
 
-void LineClient::writeLine(QByteArrayView text)
+void TLineClient::WriteLine(QByteArrayView text)
 {
-    if (!m_connection)
-        throw ProtocolError(ProtocolMessages::ConnectionClosed);
-    m_connection->writeLine(text);
+    if (!FConnection)
+        throw TProtocolError(ProtocolMessages::ConnectionClosed);
+    FConnection->WriteLine(text);
 }
 
-void LineClient::close()
+void TLineClient::Close()
 {
-    if (m_connection)
-        m_connection->close();
+    if (FConnection)
+        FConnection->Close();
 }
 
-void LineClient::sendAndWait(QByteArrayView command)
+void TLineClient::SendAndWait(QByteArrayView command)
 {
-    if (m_waiting)
-        throw ProtocolError("Already waiting for an answer.");
-    writeLine(command);
-    m_answer.clear();
-    m_waiting = true;
+    if (FWaiting)
+        throw TProtocolError("Already waiting for an answer.");
+    WriteLine(command);
+    FAnswer.clear();
+    FWaiting = true;
 }
 
-void LineClient::socketConnected()
+void TLineClient::SocketConnected()
 {
-    m_connectTimer.stop();
-    QTcpSocket *socket = m_socket;
-    m_socket = nullptr;
+    FConnectTimer.stop();
+    QTcpSocket *socket = FSocket;
+    FSocket = nullptr;
     socket->disconnect(this);
-    auto *connection = new TcpLineConnection(socket, m_commands, this, this);
-    m_connection = connection;
-    connect(connection, &LineConnection::lineReceived, this, &LineClient::collectAnswerLine);
-    connect(connection, &LineConnection::closed, this, &LineClient::disconnected);
-    connect(connection, &LineConnection::peerClosed, this, &LineClient::peerClosed);
-    connect(connection, &LineConnection::readFailed, this, &LineClient::readFailed);
-    connect(connection, &LineConnection::ended, this, &LineClient::connectionEnded);
-    if (m_connectedHandler) {
+    auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
+    FConnection = connection;
+    connect(connection, &TLineConnection::lineReceived, this, &TLineClient::CollectAnswerLine);
+    connect(connection, &TLineConnection::closed, this, &TLineClient::disconnected);
+    connect(connection, &TLineConnection::peerClosed, this, &TLineClient::peerClosed);
+    connect(connection, &TLineConnection::readFailed, this, &TLineClient::readFailed);
+    connect(connection, &TLineConnection::ended, this, &TLineClient::ConnectionEnded);
+    if (FConnectedHandler) {
         try {
-            m_connectedHandler(*connection);
+            FConnectedHandler(*connection);
         } catch (const std::exception &error) {
             connection->blockSignals(true);
-            connection->close();
-            dropConnection();
+            connection->Close();
+            DropConnection();
             emit connectFailed(QByteArray(error.what()));
             return;
         }
     }
     emit connected();
-    if (m_connection == connection)
-        connection->startReading();
+    if (FConnection == connection)
+        connection->StartReading();
 }
 
-void LineClient::connectFailedWith(const QByteArray &message)
+void TLineClient::ConnectFailedWith(const QByteArray &message)
 {
-    if (!m_socket)
+    if (!FSocket)
         return;
-    m_connectTimer.stop();
-    dropSocket();
+    FConnectTimer.stop();
+    DropSocket();
     emit connectFailed(message);
 }
 
-void LineClient::dropSocket()
+void TLineClient::DropSocket()
 {
-    if (!m_socket)
+    if (!FSocket)
         return;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
+    FSocket->disconnect(this);
+    FSocket->abort();
+    FSocket->deleteLater();
+    FSocket = nullptr;
 }
 
-void LineClient::dropConnection()
+void TLineClient::DropConnection()
 {
-    if (m_connection) {
-        m_connection->disconnect(this);
-        m_connection->deleteLater();
+    if (FConnection) {
+        FConnection->disconnect(this);
+        FConnection->deleteLater();
     }
-    m_connection = nullptr;
+    FConnection = nullptr;
 }
 
-void LineClient::collectAnswerLine(const QByteArray &line)
+void TLineClient::CollectAnswerLine(const QByteArray &line)
 {
-    if (!m_waiting)
+    if (!FWaiting)
         return;
-    if (m_answer.isEmpty()) {
-        const QByteArray first = trimmedBlanks(line);
+    if (FAnswer.isEmpty()) {
+        const QByteArray first = TrimmedBlanks(line);
         if (first.isEmpty())
             return;
-        m_answer.append(first);
+        FAnswer.append(first);
     } else {
-        m_answer.append(line);
+        FAnswer.append(line);
     }
-    if (endsAnswer(m_answer.last())) {
-        m_waiting = false;
-        emit answerReceived(std::exchange(m_answer, {}));
+    if (EndsAnswer(FAnswer.last())) {
+        FWaiting = false;
+        emit answerReceived(std::exchange(FAnswer, {}));
     }
 }
 
-void LineClient::connectionEnded()
+void TLineClient::ConnectionEnded()
 {
-    if (!m_waiting)
+    if (!FWaiting)
         return;
-    m_waiting = false;
-    m_answer.clear();
+    FWaiting = false;
+    FAnswer.clear();
     emit waitFailed(ProtocolMessages::ConnectionClosed);
 }

@@ -9,7 +9,7 @@ const QByteArray LineEnd = "\r\n";
 
 // An answer with "code-" on every line but the last, which gets "code ". A message is cut at any line break
 // so that nothing it holds can reach the wire as a line of its own.
-QByteArray errorAnswer(const QByteArray &code, const QByteArray &message)
+QByteArray ErrorAnswer(const QByteArray &code, const QByteArray &message)
 {
     QByteArray normalized = message;
     normalized.replace("\r\n", "\n").replace('\r', '\n');
@@ -22,119 +22,120 @@ QByteArray errorAnswer(const QByteArray &code, const QByteArray &message)
 
 } // namespace
 
-LineConnection::LineConnection(CommandTable commands, QObject *parent)
-    : QObject(parent), m_commands(std::move(commands))
+TLineConnection::TLineConnection(TCommandTable commands, QObject *parent)
+    : QObject(parent), FCommands(std::move(commands))
 {
 }
 
-LineConnection::~LineConnection() = default;
+TLineConnection::~TLineConnection() = default;
 
-void LineConnection::writeLine(QByteArrayView text)
+void TLineConnection::WriteLine(QByteArrayView text)
 {
-    if (!m_open)
-        throw ProtocolError(ProtocolMessages::ConnectionClosed);
+    if (!FOpen)
+        throw TProtocolError(ProtocolMessages::ConnectionClosed);
     if (text.contains('\r') || text.contains('\n'))
-        throw ProtocolError("A line to send holds a line break.");
+        throw TProtocolError("A line to send holds a line break.");
     QByteArray bytes;
     bytes.reserve(text.size() + LineEnd.size());
     bytes.append(text).append(LineEnd);
-    sendBytes(bytes);
+    SendBytes(bytes);
 }
 
-void LineConnection::close()
+void TLineConnection::Close()
 {
-    if (!m_open)
+    if (!FOpen)
         return;
-    m_open = false;
-    closeTransport();
+    FOpen = false;
+    CloseTransport();
     emit closed();
-    finish();
+    Finish();
 }
 
-void LineConnection::transportEnded()
+void TLineConnection::TransportEnded()
 {
-    if (!m_open)
+    if (!FOpen)
         return;
-    m_open = false;
+    FOpen = false;
     emit peerClosed();
-    finish();
+    Finish();
 }
 
-void LineConnection::finish()
+void TLineConnection::Finish()
 {
-    if (m_endReported)
+    if (FEndReported)
         return;
-    m_endReported = true;
+    FEndReported = true;
     emit ended();
 }
 
-void LineConnection::receive(QByteArrayView bytes)
+void TLineConnection::Receive(QByteArrayView bytes)
 {
-    if (!m_open)
+    if (!FOpen)
         return;
-    m_framer.append(bytes);
+    FFramer.Append(bytes);
     QByteArray line;
-    while (m_open) {
-        switch (m_framer.takeLine(line)) {
-        case LineFramer::Status::NeedMore:
+    while (FOpen) {
+        switch (FFramer.TakeLine(line)) {
+        case TLineFramer::fsNeedMore:
             return;
-        case LineFramer::Status::TooLong:
-            m_open = false;
-            closeTransport();
+        case TLineFramer::fsTooLong:
+            FOpen = false;
+            CloseTransport();
             emit readFailed(ProtocolMessages::LineTooLong);
-            finish();
+            Finish();
             return;
-        case LineFramer::Status::Line:
-            handleLine(line);
+        case TLineFramer::fsLine:
+            HandleLine(line);
             break;
         }
     }
 }
 
-void LineConnection::handleLine(const QByteArray &line)
+void TLineConnection::HandleLine(const QByteArray &line)
 {
     emit lineReceived(line);
-    if (line.isEmpty() || !m_open)
+    if (line.isEmpty() || !FOpen)
         return;
     QByteArray parameterText;
-    if (const CommandEntry *entry = m_commands.find(line, &parameterText)) {
-        dispatch(*entry, line, parameterText);
+    if (const TCommandEntry *entry = FCommands.Find(line, &parameterText)) {
+        Dispatch(*entry, line, parameterText);
         return;
     }
-    if (m_commands.answersUnknownLines())
-        tryWrite("400-Unknown Command" + LineEnd + "400 " + line + LineEnd);
+    if (FCommands.AnswersUnknownLines())
+        TryWrite("400-Unknown Command" + LineEnd + "400 " + line + LineEnd);
 }
 
-void LineConnection::dispatch(const CommandEntry &entry, const QByteArray &line,
-                              const QByteArray &parameterText)
+void TLineConnection::Dispatch(const TCommandEntry &entry, const QByteArray &line,
+                               const QByteArray &parameterText)
 {
     // The table belongs to this connection and never changes, and a connection is only ever deleted later
     // from the event loop, so the entry outlives its handler whatever the handler does.
-    const CommandEntry &matched = entry;
+    const TCommandEntry &matched = entry;
     QByteArray answer;
     try {
-        if (matched.handler)
-            matched.handler(Command{CommandTable::splitParameters(parameterText), parameterText, line, this});
-        answer = matched.answer + LineEnd;
-    } catch (const ProtocolError &error) {
-        answer = errorAnswer("500", error.message());
+        if (matched.Handler)
+            matched.Handler(
+                TCommand{TCommandTable::SplitParameters(parameterText), parameterText, line, this});
+        answer = matched.Answer + LineEnd;
+    } catch (const TProtocolError &error) {
+        answer = ErrorAnswer("500", error.Message());
     } catch (const std::exception &error) {
-        answer = errorAnswer("500", QByteArray(error.what()));
+        answer = ErrorAnswer("500", QByteArray(error.what()));
     }
     // A handler that closed the connection (the creator's QUIT) leaves its answer unsent, and reading ends.
-    tryWrite(answer);
-    if (matched.closesAfterAnswer)
-        close();
+    TryWrite(answer);
+    if (matched.ClosesAfterAnswer)
+        Close();
 }
 
-bool LineConnection::tryWrite(const QByteArray &lines)
+bool TLineConnection::TryWrite(const QByteArray &lines)
 {
-    if (!m_open)
+    if (!FOpen)
         return false;
     try {
-        sendBytes(lines);
+        SendBytes(lines);
         return true;
-    } catch (const ProtocolError &) {
+    } catch (const TProtocolError &) {
         return false;
     }
 }

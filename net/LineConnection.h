@@ -11,7 +11,7 @@
 //   answer-line  = 3DIGIT [ ( " " / "-" ) text ]   ; "-" on every line of an answer but its last
 //
 // Writers end every line with CR LF. Each side dispatches a received line through its own ordered table
-// (CommandTable): the first entry whose word is the whole line, or the line's start followed by one blank,
+// (TCommandTable): the first entry whose word is the whole line, or the line's start followed by one blank,
 // takes it. A matched line runs the entry's handler and is answered: with the entry's answer ("205 Ok" on
 // the creator, "205" on the joiner), or with "500 " and the handler's error message. The creator answers a
 // non-empty line that matches nothing with "400-Unknown Command" and "400 " plus the line; the joiner stays
@@ -32,28 +32,28 @@
 // arrival order, writes the answers, and writes the session's own lines. Once closed, by either end, it
 // reads nothing more and every write fails with "Connection Closed Gracefully.".
 //
-// This class holds the protocol; a subclass moves the bytes (TcpLineConnection over a socket).
-class LineConnection : public QObject
+// This class holds the protocol; a subclass moves the bytes (TTcpLineConnection over a socket).
+class TLineConnection : public QObject
 {
     Q_OBJECT
 
 public:
-    ~LineConnection() override;
+    ~TLineConnection() override;
 
-    // Sends text and CR LF as one write. Throws ProtocolError "Connection Closed Gracefully." when the
-    // connection is closed, and a ProtocolError when text holds CR or LF, which would forge extra lines.
-    void writeLine(QByteArrayView text);
+    // Sends text and CR LF as one write. Throws TProtocolError "Connection Closed Gracefully." when the
+    // connection is closed, and a TProtocolError when text holds CR or LF, which would forge extra lines.
+    void WriteLine(QByteArrayView text);
 
     // Closes the connection from this side; lines already written still go out. Emits closed() once.
-    void close();
+    void Close();
 
-    bool isOpen() const { return m_open; }
-    const CommandTable &commands() const { return m_commands; }
+    bool IsOpen() const { return FOpen; }
+    const TCommandTable &Commands() const { return FCommands; }
 
 signals:
     // Every line as it is read, before it is dispatched (the joiner's wait for an answer listens here).
     void lineReceived(const QByteArray &line);
-    // This side closed the connection through close(): the QUIT entry, the session, or the end of listening.
+    // This side closed the connection through Close(): the QUIT entry, the session, or the end of listening.
     void closed();
     // The reader noticed that the peer closed the connection or that it broke.
     void peerClosed();
@@ -63,24 +63,24 @@ signals:
     void ended();
 
 protected:
-    LineConnection(CommandTable commands, QObject *parent);
+    TLineConnection(TCommandTable commands, QObject *parent);
 
     // Frames and dispatches received bytes; stops at once when the connection closes under a handler.
-    void receive(QByteArrayView bytes);
+    void Receive(QByteArrayView bytes);
     // The subclass saw the transport end without this side closing it.
-    void transportEnded();
+    void TransportEnded();
 
-    virtual void sendBytes(const QByteArray &bytes) = 0; // one write; may throw ProtocolError
-    virtual void closeTransport() = 0;                   // lets written bytes go out, then closes
+    virtual void SendBytes(const QByteArray &bytes) = 0; // one write; may throw TProtocolError
+    virtual void CloseTransport() = 0;                   // lets written bytes go out, then closes
 
 private:
-    void handleLine(const QByteArray &line);
-    void dispatch(const CommandEntry &entry, const QByteArray &line, const QByteArray &parameterText);
-    bool tryWrite(const QByteArray &lines);
-    void finish();
+    void HandleLine(const QByteArray &line);
+    void Dispatch(const TCommandEntry &entry, const QByteArray &line, const QByteArray &parameterText);
+    bool TryWrite(const QByteArray &lines);
+    void Finish();
 
-    CommandTable m_commands;
-    LineFramer m_framer;
-    bool m_open = true;
-    bool m_endReported = false;
+    TCommandTable FCommands;
+    TLineFramer FFramer;
+    bool FOpen = true;
+    bool FEndReported = false;
 };

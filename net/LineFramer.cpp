@@ -1,49 +1,49 @@
 #include "LineFramer.h"
 
-void LineFramer::append(QByteArrayView bytes)
+void TLineFramer::Append(QByteArrayView bytes)
 {
-    if (m_failed || bytes.isEmpty())
+    if (FFailed || bytes.isEmpty())
         return;
     // Drop what was handed out before growing, so the buffer holds one partial line and the new chunk.
-    if (m_start > 0) {
-        m_buffer.remove(0, m_start);
-        m_start = 0;
+    if (FStart > 0) {
+        FBuffer.remove(0, FStart);
+        FStart = 0;
     }
-    m_buffer.append(bytes);
+    FBuffer.append(bytes);
 }
 
-LineFramer::Status LineFramer::takeLine(QByteArray &line)
+TLineFramer::TFrameStatus TLineFramer::TakeLine(QByteArray &line)
 {
-    if (m_failed)
-        return Status::TooLong;
-    const qsizetype end = m_buffer.indexOf('\n', m_start + m_scanned);
+    if (FFailed)
+        return fsTooLong;
+    const qsizetype end = FBuffer.indexOf('\n', FStart + FScanned);
     if (end < 0) {
-        m_scanned = m_buffer.size() - m_start;
+        FScanned = FBuffer.size() - FStart;
         // Without its LF the line already has more bytes than allowed: there is no point in waiting.
-        if (m_scanned > MaxLineLength)
-            return fail();
-        return Status::NeedMore;
+        if (FScanned > MaxLineLength)
+            return Fail();
+        return fsNeedMore;
     }
-    qsizetype length = end - m_start;
+    qsizetype length = end - FStart;
     if (length > MaxLineLength)
-        return fail();
-    if (length > 0 && m_buffer.at(end - 1) == '\r')
+        return Fail();
+    if (length > 0 && FBuffer.at(end - 1) == '\r')
         --length;
-    line = m_buffer.sliced(m_start, length);
-    m_start = end + 1;
-    m_scanned = 0;
-    if (m_start == m_buffer.size()) {
-        m_buffer.resize(0); // keeps the allocation for the next chunk
-        m_start = 0;
+    line = FBuffer.sliced(FStart, length);
+    FStart = end + 1;
+    FScanned = 0;
+    if (FStart == FBuffer.size()) {
+        FBuffer.resize(0); // keeps the allocation for the next chunk
+        FStart = 0;
     }
-    return Status::Line;
+    return fsLine;
 }
 
-LineFramer::Status LineFramer::fail()
+TLineFramer::TFrameStatus TLineFramer::Fail()
 {
-    m_failed = true;
-    m_buffer = QByteArray();
-    m_start = 0;
-    m_scanned = 0;
-    return Status::TooLong;
+    FFailed = true;
+    FBuffer = QByteArray();
+    FStart = 0;
+    FScanned = 0;
+    return fsTooLong;
 }

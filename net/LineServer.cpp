@@ -6,49 +6,49 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-LineServer::LineServer(const CommandHandlers &handlers, QObject *parent)
-    : QObject(parent), m_commands(CommandTable::creatorTable(handlers))
+TLineServer::TLineServer(const TCommandHandlers &handlers, QObject *parent)
+    : QObject(parent), FCommands(TCommandTable::CreatorTable(handlers))
 {
 }
 
-LineServer::~LineServer()
+TLineServer::~TLineServer()
 {
     // Whoever listens to the connection may be going away with us: close it without telling anyone.
-    if (m_served)
-        m_served->blockSignals(true);
-    stopListening();
+    if (FServed)
+        FServed->blockSignals(true);
+    StopListening();
 }
 
-void LineServer::startListening(quint16 port)
+void TLineServer::StartListening(quint16 port)
 {
     // Help belongs to the table from the first attempt on, whether or not that attempt binds.
-    m_commands.appendHelp();
-    if (isListening())
+    FCommands.AppendHelp();
+    if (IsListening())
         return;
-    m_ipv4 = new QTcpServer(this);
-    m_ipv6 = new QTcpServer(this);
-    const bool bound = listenOn(m_ipv4, port, false) && listenOn(m_ipv6, m_ipv4->serverPort(), true);
+    FIPv4 = new QTcpServer(this);
+    FIPv6 = new QTcpServer(this);
+    const bool bound = ListenOn(FIPv4, port, false) && ListenOn(FIPv6, FIPv4->serverPort(), true);
     if (!bound) {
-        const QTcpServer *failed = m_ipv4->isListening() ? m_ipv6 : m_ipv4;
+        const QTcpServer *failed = FIPv4->isListening() ? FIPv6 : FIPv4;
         const QByteArray message = failed->serverError() == QAbstractSocket::AddressInUseError
                                        ? QByteArray(ProtocolMessages::AddressInUse)
                                        : "Could not bind socket. " + failed->errorString().toUtf8();
-        stopListening();
-        throw ProtocolError(message);
+        StopListening();
+        throw TProtocolError(message);
     }
-    if (!m_ipv6->isListening()) {
-        delete m_ipv6;
-        m_ipv6 = nullptr;
+    if (!FIPv6->isListening()) {
+        delete FIPv6;
+        FIPv6 = nullptr;
     }
 }
 
 // Binds one wildcard address. The IPv6 one is optional: a system without IPv6 listens on IPv4 alone.
-bool LineServer::listenOn(QTcpServer *server, quint16 port, bool optional)
+bool TLineServer::ListenOn(QTcpServer *server, quint16 port, bool optional)
 {
     server->setListenBacklogSize(ListenBacklog);
     const QHostAddress address(optional ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4);
     if (server->listen(address, port)) {
-        connect(server, &QTcpServer::newConnection, this, [this, server] { acceptPending(server); });
+        connect(server, &QTcpServer::newConnection, this, [this, server] { AcceptPending(server); });
         return true;
     }
     if (!optional)
@@ -62,90 +62,90 @@ bool LineServer::listenOn(QTcpServer *server, quint16 port, bool optional)
     }
 }
 
-void LineServer::stopListening()
+void TLineServer::StopListening()
 {
-    for (QTcpServer **server : {&m_ipv4, &m_ipv6}) {
+    for (QTcpServer **server : {&FIPv4, &FIPv6}) {
         if (*server) {
             (*server)->close();
             delete *server;
             *server = nullptr;
         }
     }
-    if (TcpLineConnection *served = m_served) {
-        m_served = nullptr;
-        served->close();
+    if (TTcpLineConnection *served = FServed) {
+        FServed = nullptr;
+        served->Close();
         served->deleteLater();
     }
-    for (const QPointer<QTcpSocket> &socket : std::as_const(m_turnedAway)) {
+    for (const QPointer<QTcpSocket> &socket : std::as_const(FTurnedAway)) {
         if (socket)
             socket->abort();
     }
-    m_turnedAway.clear();
+    FTurnedAway.clear();
 }
 
-bool LineServer::isListening() const
+bool TLineServer::IsListening() const
 {
-    return m_ipv4 && m_ipv4->isListening();
+    return FIPv4 && FIPv4->isListening();
 }
 
-bool LineServer::listensOnIPv6() const
+bool TLineServer::ListensOnIPv6() const
 {
-    return m_ipv6 && m_ipv6->isListening();
+    return FIPv6 && FIPv6->isListening();
 }
 
-quint16 LineServer::serverPort() const
+quint16 TLineServer::ServerPort() const
 {
-    return isListening() ? m_ipv4->serverPort() : 0;
+    return IsListening() ? FIPv4->serverPort() : 0;
 }
 
-LineConnection *LineServer::servedConnection() const
+TLineConnection *TLineServer::ServedConnection() const
 {
-    return m_served && m_served->isOpen() ? m_served.data() : nullptr;
+    return FServed && FServed->IsOpen() ? FServed.data() : nullptr;
 }
 
-void LineServer::acceptPending(QTcpServer *server)
+void TLineServer::AcceptPending(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (m_served && m_served->isOpen())
-            turnAway(socket);
+        if (FServed && FServed->IsOpen())
+            TurnAway(socket);
         else
-            serve(socket);
+            Serve(socket);
     }
 }
 
-void LineServer::serve(QTcpSocket *socket)
+void TLineServer::Serve(QTcpSocket *socket)
 {
     // The previous connection has ended, but was kept so that a session still holding it gets "Connection
     // Closed Gracefully." from a write instead of touching freed memory; the new one takes its place.
-    if (m_served)
-        m_served->deleteLater();
-    auto *connection = new TcpLineConnection(socket, m_commands, this, this);
-    m_served = connection;
-    if (m_connectHandler) {
+    if (FServed)
+        FServed->deleteLater();
+    auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
+    FServed = connection;
+    if (FConnectHandler) {
         try {
-            m_connectHandler(*connection);
+            FConnectHandler(*connection);
         } catch (const std::exception &) {
-            connection->close();
+            connection->Close();
         }
     }
-    if (connection->isOpen()) {
+    if (connection->IsOpen()) {
         try {
-            connection->writeLine("200 helo");
-        } catch (const ProtocolError &) {
+            connection->WriteLine("200 helo");
+        } catch (const TProtocolError &) {
         }
-        connection->startReading();
+        connection->StartReading();
     }
 }
 
 // The second joiner gets one line and the door. What it sent is drained unread, so that the close goes out
 // as an orderly end instead of a reset that could destroy the line before the joiner reads it.
-void LineServer::turnAway(QTcpSocket *socket)
+void TLineServer::TurnAway(QTcpSocket *socket)
 {
     socket->setParent(this);
-    m_turnedAway.append(socket);
+    FTurnedAway.append(socket);
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QObject::destroyed, this, [this] { m_turnedAway.removeAll(nullptr); });
+    connect(socket, &QObject::destroyed, this, [this] { FTurnedAway.removeAll(nullptr); });
     socket->write("300 Too many connections. Try again later.\r\n");
     socket->disconnectFromHost();
 }

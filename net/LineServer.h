@@ -8,14 +8,14 @@
 
 #include <functional>
 
-class LineConnection;
+class TLineConnection;
 class QTcpServer;
 class QTcpSocket;
-class TcpLineConnection;
+class TTcpLineConnection;
 
 // The creator's side: listens on one port on the IPv4 wildcard and, where the system has IPv6, on the IPv6
 // wildcard, serves one connection at a time over both, and dispatches its lines through the creator's table.
-class LineServer : public QObject
+class TLineServer : public QObject
 {
     Q_OBJECT
 
@@ -23,40 +23,40 @@ public:
     static constexpr int ListenBacklog = 15;
 
     // Runs for a newly served connection before its greeting and before anything it sent is read. A
-    // ProtocolError it throws closes that connection without greeting it.
-    using ConnectHandler = std::function<void(LineConnection &)>;
+    // TProtocolError it throws closes that connection without greeting it.
+    using TConnectHandler = std::function<void(TLineConnection &)>;
 
-    explicit LineServer(const CommandHandlers &handlers, QObject *parent = nullptr);
-    ~LineServer() override;
+    explicit TLineServer(const TCommandHandlers &handlers, QObject *parent = nullptr);
+    ~TLineServer() override;
 
-    void setConnectHandler(ConnectHandler handler) { m_connectHandler = std::move(handler); }
+    void SetConnectHandler(TConnectHandler handler) { FConnectHandler = std::move(handler); }
 
-    // Binds and listens; port 0 takes a free port, the same on both addresses. Fails with ProtocolError
+    // Binds and listens; port 0 takes a free port, the same on both addresses. Fails with TProtocolError
     // "Could not bind socket. Address and port are already in use." (or the system's reason when the port is
     // refused otherwise), and then nothing stays bound. Does nothing while already listening.
-    void startListening(quint16 port);
+    void StartListening(quint16 port);
     // Closes the listening sockets and every connection; written lines still go out. Nothing is read or
     // dispatched after it returns.
-    void stopListening();
+    void StopListening();
 
-    bool isListening() const;
-    bool listensOnIPv6() const;
-    quint16 serverPort() const;
+    bool IsListening() const;
+    bool ListensOnIPv6() const;
+    quint16 ServerPort() const;
     // The connection being served, if any. An ended connection stays alive, closed, until the next one is
     // served or listening stops; hold it in a QPointer all the same.
-    LineConnection *servedConnection() const;
-    const CommandTable &commands() const { return m_commands; }
+    TLineConnection *ServedConnection() const;
+    const TCommandTable &Commands() const { return FCommands; }
 
 private:
-    bool listenOn(QTcpServer *server, quint16 port, bool optional);
-    void acceptPending(QTcpServer *server);
-    void serve(QTcpSocket *socket);
-    void turnAway(QTcpSocket *socket);
+    bool ListenOn(QTcpServer *server, quint16 port, bool optional);
+    void AcceptPending(QTcpServer *server);
+    void Serve(QTcpSocket *socket);
+    void TurnAway(QTcpSocket *socket);
 
-    CommandTable m_commands;
-    ConnectHandler m_connectHandler;
-    QTcpServer *m_ipv4 = nullptr;
-    QTcpServer *m_ipv6 = nullptr;
-    QPointer<TcpLineConnection> m_served;
-    QList<QPointer<QTcpSocket>> m_turnedAway;
+    TCommandTable FCommands;
+    TConnectHandler FConnectHandler;
+    QTcpServer *FIPv4 = nullptr;
+    QTcpServer *FIPv6 = nullptr;
+    QPointer<TTcpLineConnection> FServed;
+    QList<QPointer<QTcpSocket>> FTurnedAway;
 };

@@ -6,16 +6,16 @@
 
 // A failure of the line protocol or of a command handler. The message is the text that reaches the wire
 // (after "500 ") or the window, in the peer's single-byte encoding, so it stays bytes.
-class ProtocolError : public std::exception
+class TProtocolError : public std::exception
 {
 public:
-    explicit ProtocolError(QByteArray message) : m_message(std::move(message)) {}
+    explicit TProtocolError(QByteArray message) : FMessage(std::move(message)) {}
 
-    const QByteArray &message() const noexcept { return m_message; }
-    const char *what() const noexcept override { return m_message.constData(); }
+    const QByteArray &Message() const noexcept { return FMessage; }
+    const char *what() const noexcept override { return FMessage.constData(); }
 
 private:
-    QByteArray m_message;
+    QByteArray FMessage;
 };
 
 // The texts shared by both sides of a connection.

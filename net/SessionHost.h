@@ -10,7 +10,7 @@ class TSessionHost
 public:
     // It is this player's move (the window's FMyTurn).
     virtual bool MyTurn() const = 0;
-    // The board's value at a cell: -1 outside the stored board, 0 empty.
+    // The board's value at a cell: cvOutside outside the stored board, cvEmpty on a free cell.
     virtual std::int32_t CellAt(std::int32_t x, std::int32_t y) const = 0;
     virtual void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) = 0;
     virtual void SetMyTurn(bool value) = 0;

@@ -6,83 +6,83 @@
 #include <QScopedValueRollback>
 #include <QTcpSocket>
 
-TcpLineConnection::TcpLineConnection(QTcpSocket *socket, CommandTable commands, QObject *socketKeeper,
-                                     QObject *parent)
-    : LineConnection(std::move(commands), parent), m_socket(socket), m_socketKeeper(socketKeeper)
+TTcpLineConnection::TTcpLineConnection(QTcpSocket *socket, TCommandTable commands, QObject *socketKeeper,
+                                       QObject *parent)
+    : TLineConnection(std::move(commands), parent), FSocket(socket), FSocketKeeper(socketKeeper)
 {
-    m_socket->setParent(this);
+    FSocket->setParent(this);
     // Qt would otherwise pull everything the peer sends into memory; this keeps the rest in the kernel.
-    m_socket->setReadBufferSize(ChunkSize);
+    FSocket->setReadBufferSize(ChunkSize);
     // Every line is a whole message a player waits for; holding it back to fill a segment only adds delay.
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(m_socket, &QTcpSocket::readyRead, this, &TcpLineConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpLineConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::disconnected, this, &TcpLineConnection::socketEnded);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
-            socketEnded();
+    FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(FSocket, &QTcpSocket::readyRead, this, &TTcpLineConnection::ReadAvailable);
+    connect(FSocket, &QTcpSocket::bytesWritten, this, &TTcpLineConnection::ReadAvailable);
+    connect(FSocket, &QTcpSocket::disconnected, this, &TTcpLineConnection::SocketEnded);
+    connect(FSocket, &QTcpSocket::errorOccurred, this, [this] {
+        if (FSocket && FSocket->state() != QAbstractSocket::ConnectedState)
+            SocketEnded();
     });
 }
 
-TcpLineConnection::~TcpLineConnection() = default;
+TTcpLineConnection::~TTcpLineConnection() = default;
 
-void TcpLineConnection::startReading()
+void TTcpLineConnection::StartReading()
 {
-    m_reading = true;
-    readAvailable();
-    if (isOpen() && m_socket && m_socket->state() != QAbstractSocket::ConnectedState)
-        socketEnded();
+    FReading = true;
+    ReadAvailable();
+    if (IsOpen() && FSocket && FSocket->state() != QAbstractSocket::ConnectedState)
+        SocketEnded();
 }
 
-void TcpLineConnection::readAvailable()
+void TTcpLineConnection::ReadAvailable()
 {
     // A handler that spins an event loop must not start a second reader: this one goes on when it returns.
-    if (!m_reading || m_insideRead)
+    if (!FReading || FInsideRead)
         return;
-    QScopedValueRollback guard(m_insideRead, true);
-    const QPointer<TcpLineConnection> self(this);
-    while (self && isOpen() && m_socket && m_socket->bytesAvailable() > 0 &&
-           m_socket->bytesToWrite() < MaxPendingWrite)
-        receive(m_socket->read(ChunkSize));
+    QScopedValueRollback guard(FInsideRead, true);
+    const QPointer<TTcpLineConnection> self(this);
+    while (self && IsOpen() && FSocket && FSocket->bytesAvailable() > 0 &&
+           FSocket->bytesToWrite() < MaxPendingWrite)
+        Receive(FSocket->read(ChunkSize));
 }
 
-void TcpLineConnection::socketEnded()
+void TTcpLineConnection::SocketEnded()
 {
-    if (!isOpen())
+    if (!IsOpen())
         return;
     // The peer may have sent lines right before it closed; they are read first, as they arrived.
-    if (m_reading)
-        readAvailable();
-    if (isOpen())
-        transportEnded();
-    releaseSocket();
+    if (FReading)
+        ReadAvailable();
+    if (IsOpen())
+        TransportEnded();
+    ReleaseSocket();
 }
 
-void TcpLineConnection::sendBytes(const QByteArray &bytes)
+void TTcpLineConnection::SendBytes(const QByteArray &bytes)
 {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState ||
-        m_socket->write(bytes) != bytes.size())
-        throw ProtocolError(ProtocolMessages::ConnectionClosed);
+    if (!FSocket || FSocket->state() != QAbstractSocket::ConnectedState ||
+        FSocket->write(bytes) != bytes.size())
+        throw TProtocolError(ProtocolMessages::ConnectionClosed);
 }
 
-void TcpLineConnection::closeTransport()
+void TTcpLineConnection::CloseTransport()
 {
-    releaseSocket();
+    ReleaseSocket();
 }
 
-void TcpLineConnection::releaseSocket()
+void TTcpLineConnection::ReleaseSocket()
 {
-    if (!m_socket)
+    if (!FSocket)
         return;
-    QTcpSocket *socket = m_socket;
-    m_socket = nullptr;
+    QTcpSocket *socket = FSocket;
+    FSocket = nullptr;
     socket->disconnect(this);
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         socket->deleteLater();
         return;
     }
     // The socket lives on under its keeper until what was written has gone out.
-    socket->setParent(m_socketKeeper);
+    socket->setParent(FSocketKeeper);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromHost();
 }

@@ -4,10 +4,11 @@
 
 class QTcpSocket;
 
-// A LineConnection over a connected TCP socket. Reading starts with startReading(), so that the owner can run
-// its connect handler first; it goes chunk by chunk, so that at most one chunk and one partial line are held.
-// Connections are released with deleteLater() by their owner once they have ended; never delete one directly.
-class TcpLineConnection final : public LineConnection
+// A TLineConnection over a connected TCP socket. Reading starts with StartReading(), so that the owner can
+// run its connect handler first; it goes chunk by chunk, so that at most one chunk and one partial line are
+// held. Connections are released with deleteLater() by their owner once they have ended; never delete one
+// directly.
+class TTcpLineConnection final : public TLineConnection
 {
     Q_OBJECT
 
@@ -19,22 +20,22 @@ public:
 
     // Takes over the socket. Once the connection is closed, the socket is handed to socketKeeper, which
     // outlives it until the last written bytes are out.
-    TcpLineConnection(QTcpSocket *socket, CommandTable commands, QObject *socketKeeper, QObject *parent);
-    ~TcpLineConnection() override;
+    TTcpLineConnection(QTcpSocket *socket, TCommandTable commands, QObject *socketKeeper, QObject *parent);
+    ~TTcpLineConnection() override;
 
-    void startReading();
+    void StartReading();
 
 protected:
-    void sendBytes(const QByteArray &bytes) override;
-    void closeTransport() override;
+    void SendBytes(const QByteArray &bytes) override;
+    void CloseTransport() override;
 
 private:
-    void readAvailable();
-    void socketEnded();
-    void releaseSocket();
+    void ReadAvailable();
+    void SocketEnded();
+    void ReleaseSocket();
 
-    QTcpSocket *m_socket;
-    QObject *m_socketKeeper;
-    bool m_reading = false;
-    bool m_insideRead = false;
+    QTcpSocket *FSocket;
+    QObject *FSocketKeeper;
+    bool FReading = false;
+    bool FInsideRead = false;
 };

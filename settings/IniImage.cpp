@@ -51,12 +51,12 @@ const std::array<char, 256> &UpperTable()
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             upper[b] = byte;
-            const QString letter = toWindowText(QByteArray(1, byte));
+            const QString letter = ToWindowText(QByteArray(1, byte));
             const QString capital = letter.toUpper();
             if (capital == letter || capital.size() != 1)
                 continue;
-            const QByteArray back = fromWindowText(capital);
-            if (back.size() == 1 && toWindowText(back) == capital)
+            const QByteArray back = FromWindowText(capital);
+            if (back.size() == 1 && ToWindowText(back) == capital)
                 upper[b] = back[0];
         }
         return upper;

@@ -7,12 +7,3 @@
 QString ToWindowText(const QByteArray &bytes);
 QByteArray FromWindowText(const QString &text);
 
-// The earlier spellings, for the main window and the session tests until they take the names above.
-inline QString toWindowText(const QByteArray &bytes)
-{
-    return ToWindowText(bytes);
-}
-inline QByteArray fromWindowText(const QString &text)
-{
-    return FromWindowText(text);
-}

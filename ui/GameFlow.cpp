@@ -103,8 +103,8 @@ QString TfrmMain::IncStr(const QString &text)
 
 void TfrmMain::rgGameOptionsClick()
 {
-    Session->IsServer = rgGameOptions->ItemIndex() == 0;
-    eServerName->setEnabled(!Session->IsServer);
+    FCreateChosen = rgGameOptions->ItemIndex() == 0;
+    eServerName->setEnabled(!FCreateChosen);
 }
 
 void TfrmMain::bExitClick()
@@ -122,14 +122,14 @@ void TfrmMain::bNewGameClick()
 
 void TfrmMain::bOkClick()
 {
-    QByteArray name = fromWindowText(ePlayerName->text());
+    QByteArray name = FromWindowText(ePlayerName->text());
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
-    if (Session->IsServer) {
+    if (FCreateChosen) {
         if (name.isEmpty())
-            name = fromWindowText(QStringLiteral("Красный"));
-        lRedName->setText(toWindowText(name));
+            name = FromWindowText(QStringLiteral("Красный"));
+        lRedName->setText(ToWindowText(name));
         try {
             Session->StartCreating(name, GamePortNumber);
         } catch (const std::exception &error) {
@@ -140,8 +140,8 @@ void TfrmMain::bOkClick()
         return;
     }
     if (name.isEmpty())
-        name = fromWindowText(QStringLiteral("Синий"));
-    lBlueName->setText(toWindowText(name));
+        name = FromWindowText(QStringLiteral("Синий"));
+    lBlueName->setText(ToWindowText(name));
     Session->StartJoining(name, eServerName->text(), GamePortNumber, ConnectTimeLimit);
 }
 
@@ -156,9 +156,9 @@ void TfrmMain::eChatKeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    const QByteArray text = fromWindowText(eChat->text());
+    const QByteArray text = FromWindowText(eChat->text());
     SendLine("CHAT " + text);
-    AddChatLine(Session->PlayerName + "> " + text);
+    AddChatLine(Session->PlayerName() + "> " + text);
     eChat->clear();
 }
 
@@ -167,12 +167,12 @@ void TfrmMain::eChatKeyDown(int key)
 // someone else.
 static QString OneLineOfPeerText(const QByteArray &bytes)
 {
-    return toWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return ToWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
 void TfrmMain::ShowOpponentName(const QByteArray &name)
 {
-    (Session->IsServer ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
+    (Session->IsServer() ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
 }
 
 void TfrmMain::AddChatLine(const QByteArray &line)
@@ -212,12 +212,12 @@ void TfrmMain::dgSpaceClick()
         return;
     // The peer hears of the move before the board changes; a failed send leaves board and turn alone.
     SendLine("TURN " + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
-             QByteArray::number(Session->PlayerColor));
-    DoTurn(x, y, Session->PlayerColor);
+             QByteArray::number(Session->PlayerColor()));
+    DoTurn(x, y, Session->PlayerColor());
     SetMyTurn(false);
 }
 
 void TfrmMain::ibShowLastTurnClick()
 {
-    CenterOn(Session->LastTurnX, Session->LastTurnY);
+    CenterOn(Session->LastTurnX(), Session->LastTurnY());
 }

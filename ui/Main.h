@@ -178,7 +178,9 @@ private:
     std::unique_ptr<TGameSession> Session;
     // Where a game is created or joined; tests use free ports and short limits.
     quint16 GamePortNumber = GamePort;
-    std::chrono::milliseconds ConnectTimeLimit = LineClient::ConnectTimeLimit;
+    std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
+    // The start panel's choice: create (true) or join. The session takes its role when the game starts.
+    bool FCreateChosen = true;
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;
@@ -233,6 +235,7 @@ private:
     // The close waits for the leave; once it is over the window closes for good.
     bool FLeftGame = false;
     bool FInsideCloseQuery = false;
+    bool FCreateChosen = true;
     QPointer<TfmAbout> fmAbout;
     bool FSettingsRestored = false;
 };

@@ -15,38 +15,38 @@ namespace
 {
 
 // A connection whose bytes go to memory instead of a socket.
-class MemoryConnection final : public LineConnection
+class MemoryConnection final : public TLineConnection
 {
 public:
-    explicit MemoryConnection(CommandTable table) : LineConnection(std::move(table), nullptr) {}
+    explicit MemoryConnection(TCommandTable table) : TLineConnection(std::move(table), nullptr) {}
 
-    void feed(QByteArrayView bytes) { receive(bytes); }
+    void feed(QByteArrayView bytes) { Receive(bytes); }
 
     QByteArray written;
 
 protected:
-    void sendBytes(const QByteArray &bytes) override { written += bytes; }
-    void closeTransport() override {}
+    void SendBytes(const QByteArray &bytes) override { written += bytes; }
+    void CloseTransport() override {}
 };
 
-CommandHandlers gameHandlers(bool creator)
+TCommandHandlers gameHandlers(bool creator)
 {
-    CommandHandlers handlers;
-    handlers.turn = [](const Command &command) {
-        volatile qint64 sum = qint64(command.intParam(0)) + command.intParam(1) + command.intParam(2);
+    TCommandHandlers handlers;
+    handlers.Turn = [](const TCommand &command) {
+        volatile qint64 sum = qint64(command.IntParam(0)) + command.IntParam(1) + command.IntParam(2);
         (void)sum;
     };
-    handlers.name = [](const Command &command) {
-        volatile char first = command.param(0).at(0);
+    handlers.Name = [](const TCommand &command) {
+        volatile char first = command.Param(0).at(0);
         (void)first;
     };
-    handlers.chat = [](const Command &command) {
-        volatile qsizetype size = command.line.mid(5).size();
+    handlers.Chat = [](const TCommand &command) {
+        volatile qsizetype size = command.Line.mid(5).size();
         (void)size;
     };
-    handlers.quit = [creator](const Command &command) {
+    handlers.Quit = [creator](const TCommand &command) {
         if (creator)
-            command.connection->close();
+            command.Connection->Close();
     };
     return handlers;
 }
@@ -69,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray stream =
         QByteArray(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2)).repeated(repeats);
 
-    CommandTable table = creator ? CommandTable::creatorTable(gameHandlers(true))
-                                 : CommandTable::joinerTable(gameHandlers(false));
+    TCommandTable table = creator ? TCommandTable::CreatorTable(gameHandlers(true))
+                                  : TCommandTable::JoinerTable(gameHandlers(false));
     if (creator)
-        table.appendHelp();
+        table.AppendHelp();
     MemoryConnection connection(table);
-    LineFramer framer;
+    TLineFramer framer;
     for (qsizetype pos = 0; pos < stream.size(); pos += chunk) {
         const QByteArrayView piece = QByteArrayView(stream).sliced(pos, std::min(chunk, stream.size() - pos));
         connection.feed(piece);
-        framer.append(piece);
+        framer.Append(piece);
         QByteArray line;
-        LineFramer::Status status;
-        while ((status = framer.takeLine(line)) == LineFramer::Status::Line)
-            check(line.size() <= LineFramer::MaxLineLength && !line.contains('\n'));
-        check(framer.bufferedBytes() <= LineFramer::MaxLineLength + chunk);
+        TLineFramer::TFrameStatus status;
+        while ((status = framer.TakeLine(line)) == TLineFramer::fsLine)
+            check(line.size() <= TLineFramer::MaxLineLength && !line.contains('\n'));
+        check(framer.BufferedBytes() <= TLineFramer::MaxLineLength + chunk);
     }
 
     // Whatever the peer sent, every answer is a run of whole CR LF lines that hold no LF of their own.

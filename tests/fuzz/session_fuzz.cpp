@@ -51,10 +51,10 @@ void Check(bool condition, const char *what)
 }
 
 // Hands bytes to a connection the way its socket reader does, without the round trip through the kernel.
-struct TConnectionFeeder : LineConnection {
-    static void Feed(LineConnection &connection, QByteArrayView bytes)
+struct TConnectionFeeder : TLineConnection {
+    static void Feed(TLineConnection &connection, QByteArrayView bytes)
     {
-        void (LineConnection::*receive)(QByteArrayView) = &TConnectionFeeder::receive;
+        void (TLineConnection::*receive)(QByteArrayView) = &TConnectionFeeder::Receive;
         (connection.*receive)(bytes);
     }
 };
@@ -62,7 +62,7 @@ struct TConnectionFeeder : LineConnection {
 TTestWindow *Window = nullptr;
 QTcpSocket *Peer = nullptr;
 // Which of the creator's commands a line is; the table's own matching, with handlers that do nothing.
-CommandTable *Commands = nullptr;
+TCommandTable *Commands = nullptr;
 bool ExpectMyTurn = false;
 
 // Every wait of the harness: long enough for a loaded machine, short enough to report a hang.
@@ -87,17 +87,20 @@ void StartGame()
     // The log is the only thing that grows from game to game; emptying it lets every input free what the one
     // before it made, which keeps libFuzzer's leak check from suspecting each input.
     Find<QPlainTextEdit>(*Window, "mChat")->clear();
-    // What a session keeps from game to game is set back too, so that an input replays alone as it ran.
-    Probe(*Window).Session.OpponentName.clear();
-    Probe(*Window).Session.LastTurnX = 0;
-    Probe(*Window).Session.LastTurnY = 0;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Probe(*Window).bOkClick();
     Peer = new QTcpSocket;
     QObject::connect(Peer, &QTcpSocket::readyRead, Peer, [] { Peer->readAll(); });
     Peer->connectToHost(QHostAddress::LocalHost, Probe(*Window).Session.ServerPort());
-    Check(Spin([] { return Window->Playing() && Probe(*Window).Session.PeerContext; }, SpinLimit),
+    Check(Spin([] { return Window->Playing() && Probe(*Window).Session.PeerContext(); }, SpinLimit),
           "the peer is not served");
+    // What a session keeps from game to game is set the same for every input too, so that an input replays
+    // alone as it ran: the peer names itself, and a move whose colour does not parse still leaves its cell as
+    // the last move.
+    TGameSession &session = Probe(*Window).Session;
+    TConnectionFeeder::Feed(*session.PeerContext(), "NAME Blue\nTURN 0 0 -\n");
+    Check(session.OpponentName() == "Blue" && session.LastTurnX() == 0 && session.LastTurnY() == 0,
+          "the session's memory of the last game is not set back");
     ExpectMyTurn = true;
     Check(Probe(*Window).FMyTurn, "the creator does not hold the first move");
 }
@@ -108,7 +111,7 @@ void ExpectReset()
     Check(Spin([] { return Window->AtStart(); }, SpinLimit),
           "the window is not reset after the connection ended");
     Check(!Probe(*Window).FMyTurn, "the turn survives a reset");
-    Check(!Probe(*Window).Session.PeerContext, "the ended connection is still the peer");
+    Check(!Probe(*Window).Session.PeerContext(), "the ended connection is still the peer");
     StartGame();
 }
 
@@ -117,8 +120,8 @@ std::optional<qint32> Int(const QByteArrayList &params, qsizetype index)
     if (index >= params.size())
         return std::nullopt;
     try {
-        return toInt32(params[index]);
-    } catch (const ProtocolError &) {
+        return ToInt32(params[index]);
+    } catch (const TProtocolError &) {
         return std::nullopt;
     }
 }
@@ -155,13 +158,13 @@ void PeerSends(const QByteArray &bytes)
     if (line.endsWith('\r'))
         line.chop(1);
     QByteArray parameterText;
-    const CommandEntry *entry = bytes.size() <= MaxLine ? Commands->find(line, &parameterText) : nullptr;
-    const QByteArray word = entry ? entry->word.toUpper() : QByteArray();
-    const QByteArrayList params = CommandTable::splitParameters(parameterText);
+    const TCommandEntry *entry = bytes.size() <= MaxLine ? Commands->Find(line, &parameterText) : nullptr;
+    const QByteArray word = entry ? entry->Word.toUpper() : QByteArray();
+    const QByteArrayList params = TCommandTable::SplitParameters(parameterText);
 
-    const qint32 lastX = session.LastTurnX;
-    const qint32 lastY = session.LastTurnY;
-    const QByteArray opponent = session.OpponentName;
+    const qint32 lastX = session.LastTurnX();
+    const qint32 lastY = session.LastTurnY();
+    const QByteArray opponent = session.OpponentName();
     const auto x = Int(params, 0);
     // The handler reads its parameters in order and stops at the first that fails.
     const auto y = x ? Int(params, 1) : std::nullopt;
@@ -170,42 +173,43 @@ void PeerSends(const QByteArray &bytes)
     const bool moveTaken =
         word == "TURN" && x && y && color && !Probe(w).FMyTurn && *color == cvBlue && cellBefore == cvEmpty;
 
-    TConnectionFeeder::Feed(*session.PeerContext, bytes + '\n');
+    TConnectionFeeder::Feed(*session.PeerContext(), bytes + '\n');
 
     if (bytes.size() > MaxLine || word == "QUIT") {
         ExpectMyTurn = false;
         ExpectReset();
         return;
     }
-    Check(session.PeerContext && session.PeerContext->isOpen(), "an ordinary line closed the connection");
+    Check(session.PeerContext() && session.PeerContext()->IsOpen(), "an ordinary line closed the connection");
     if (moveTaken) {
         const std::int32_t after = Probe(w).Space->GetCell(*x, *y);
         Check(after == cvBlue || after == cvBlueScored, "an accepted move left no blue mark");
-        Check(session.LastTurnX == *x && session.LastTurnY == *y, "an accepted move is not the last move");
+        Check(session.LastTurnX() == *x && session.LastTurnY() == *y,
+              "an accepted move is not the last move");
         ExpectMyTurn = true;
     } else if (word == "TURN") {
         // A refused move leaves everything; a parameter that fails to parse keeps the ones read before it.
         const bool refused = x && y && color;
-        Check(session.LastTurnX == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
-        Check(session.LastTurnY == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
+        Check(session.LastTurnX() == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
+        Check(session.LastTurnY() == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
         if (x && y)
             Check(Probe(w).Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
     } else {
-        Check(session.LastTurnX == lastX && session.LastTurnY == lastY,
+        Check(session.LastTurnX() == lastX && session.LastTurnY() == lastY,
               "a line other than TURN moved LastTurn");
     }
     if (word == "NAME" && !params.isEmpty()) {
-        Check(session.OpponentName == params[0], "OpponentName is not the first word of NAME");
-        Check(Find<QLabel>(w, "lBlueName")->text() == toWindowText(params[0]),
+        Check(session.OpponentName() == params[0], "OpponentName is not the first word of NAME");
+        Check(Find<QLabel>(w, "lBlueName")->text() == ToWindowText(params[0]),
               "the blue label does not show the peer's name");
     } else {
-        Check(session.OpponentName == opponent, "a line other than NAME changed OpponentName");
+        Check(session.OpponentName() == opponent, "a line other than NAME changed OpponentName");
     }
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
         const QString shown = Find<QPlainTextEdit>(w, "mChat")->document()->lastBlock().text();
         const QString expected =
-            toWindowText(opponent + "> " + line.mid(5)).replace(QLatin1Char('\r'), QLatin1Char(' '));
+            ToWindowText(opponent + "> " + line.mid(5)).replace(QLatin1Char('\r'), QLatin1Char(' '));
         if (shown != expected) {
             std::fprintf(stderr, "shown    %s\nexpected %s\n", shown.toUtf8().toHex(' ').constData(),
                          expected.toUtf8().toHex(' ').constData());
@@ -275,8 +279,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     };
     Find<QLineEdit>(*Window, "ePlayerName")->setText(QStringLiteral("Red"));
     Probe(*Window).GamePortNumber = 0;
-    Commands = new CommandTable(CommandTable::creatorTable(CommandHandlers{}));
-    Commands->appendHelp();
+    Commands = new TCommandTable(TCommandTable::CreatorTable(TCommandHandlers{}));
+    Commands->AppendHelp();
     return 0;
 }
 
@@ -313,9 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             PeerSends(segment);
         } else {
             // An unfinished line waits in the framer and changes nothing.
-            const qint32 lastX = Probe(*Window).Session.LastTurnX;
-            TConnectionFeeder::Feed(*Probe(*Window).Session.PeerContext, segment);
-            Check(Probe(*Window).Session.LastTurnX == lastX && Probe(*Window).FMyTurn == ExpectMyTurn,
+            const qint32 lastX = Probe(*Window).Session.LastTurnX();
+            TConnectionFeeder::Feed(*Probe(*Window).Session.PeerContext(), segment);
+            Check(Probe(*Window).Session.LastTurnX() == lastX && Probe(*Window).FMyTurn == ExpectMyTurn,
                   "an unfinished line was carried out");
         }
     }

@@ -8,11 +8,11 @@ namespace
 {
 
 // Tables whose handlers do nothing: these tests look at matching and parameters only.
-void ignore(const Command &)
+void ignore(const TCommand &)
 {
 }
 
-CommandHandlers noHandlers()
+TCommandHandlers noHandlers()
 {
     return {ignore, ignore, ignore, ignore};
 }
@@ -84,31 +84,31 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArrayList, params);
 
-        CommandTable table =
-            creator ? CommandTable::creatorTable(noHandlers()) : CommandTable::joinerTable(noHandlers());
+        TCommandTable table =
+            creator ? TCommandTable::CreatorTable(noHandlers()) : TCommandTable::JoinerTable(noHandlers());
         if (creator)
-            table.appendHelp();
+            table.AppendHelp();
         QByteArray parameterText = "untouched";
-        const CommandEntry *entry = table.find(line, &parameterText);
-        QCOMPARE(entry ? entry->word : QByteArray(), word);
+        const TCommandEntry *entry = table.Find(line, &parameterText);
+        QCOMPARE(entry ? entry->Word : QByteArray(), word);
         if (entry) {
             QCOMPARE(parameterText, text);
-            QCOMPARE(CommandTable::splitParameters(parameterText), params);
+            QCOMPARE(TCommandTable::SplitParameters(parameterText), params);
         }
     }
 
     void tablesKeepTheirOrderAndAnswers()
     {
-        CommandTable creator = CommandTable::creatorTable(noHandlers());
-        creator.appendHelp();
-        creator.appendHelp();
-        const CommandTable joiner = CommandTable::joinerTable(noHandlers());
+        TCommandTable creator = TCommandTable::CreatorTable(noHandlers());
+        creator.AppendHelp();
+        creator.AppendHelp();
+        const TCommandTable joiner = TCommandTable::JoinerTable(noHandlers());
 
-        const auto describe = [](const CommandTable &table) {
+        const auto describe = [](const TCommandTable &table) {
             QByteArrayList rows;
-            for (const CommandEntry &entry : table.entries())
-                rows.append(entry.word + (entry.closesAfterAnswer ? " closes" : "") + ": " +
-                            entry.answer.split('\r').first() + (entry.handler ? " handler" : ""));
+            for (const TCommandEntry &entry : table.Entries())
+                rows.append(entry.Word + (entry.ClosesAfterAnswer ? " closes" : "") + ": " +
+                            entry.Answer.split('\r').first() + (entry.Handler ? " handler" : ""));
             return rows;
         };
         QCOMPARE(describe(creator),
@@ -116,14 +116,14 @@ private slots:
                                  "NAME: 205 Ok handler", "CHAT: 205 Ok handler", "Help: 100 Help follows"}));
         QCOMPARE(describe(joiner), (QByteArrayList{"TURN: 205 handler", "NAME: 205 handler",
                                                    "CHAT: 205 handler", "QUIT closes: 205 handler"}));
-        QVERIFY(creator.answersUnknownLines());
-        QVERIFY(!joiner.answersUnknownLines());
+        QVERIFY(creator.AnswersUnknownLines());
+        QVERIFY(!joiner.AnswersUnknownLines());
     }
 
     void helpListsEveryWord()
     {
-        CommandTable table = CommandTable::creatorTable(noHandlers());
-        table.appendHelp();
+        TCommandTable table = TCommandTable::CreatorTable(noHandlers());
+        table.AppendHelp();
         const QByteArrayList expected{"100 Help follows",
                                       "205",
                                       "",
@@ -139,7 +139,7 @@ private slots:
                                       "TURN",
                                       "",
                                       "."};
-        QCOMPARE(table.find("HELP")->answer, expected.join("\r\n"));
+        QCOMPARE(table.Find("HELP")->Answer, expected.join("\r\n"));
     }
 
     void readsIntegers_data()
@@ -165,18 +165,18 @@ private slots:
         QFETCH(int, value);
 
         if (valid)
-            QCOMPARE(toInt32(text), value);
+            QCOMPARE(ToInt32(text), value);
         else
-            QCOMPARE(failureOf([&] { toInt32(text); }), "'" + text + "' is not a valid integer value");
+            QCOMPARE(FailureOf([&] { ToInt32(text); }), "'" + text + "' is not a valid integer value");
     }
 
     void missingParameterNamesItsIndex()
     {
-        const Command command{{"5", "x"}, "5 x", "TURN 5 x", nullptr};
-        QCOMPARE(command.intParam(0), 5);
-        QCOMPARE(failureOf([&] { command.intParam(1); }), QByteArray("'x' is not a valid integer value"));
-        QCOMPARE(failureOf([&] { command.param(2); }), QByteArray("List index out of bounds (2)"));
-        QCOMPARE(failureOf([&] { Command{}.param(0); }), QByteArray("List index out of bounds (0)"));
+        const TCommand command{{"5", "x"}, "5 x", "TURN 5 x", nullptr};
+        QCOMPARE(command.IntParam(0), 5);
+        QCOMPARE(FailureOf([&] { command.IntParam(1); }), QByteArray("'x' is not a valid integer value"));
+        QCOMPARE(FailureOf([&] { command.Param(2); }), QByteArray("List index out of bounds (2)"));
+        QCOMPARE(FailureOf([&] { TCommand{}.Param(0); }), QByteArray("List index out of bounds (0)"));
     }
 };
 

@@ -1,7 +1,7 @@
+#include "FailureOf.h"
 #include "LineClient.h"
 #include "LineConnection.h"
 #include "LineServer.h"
-#include "ProtocolError.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -17,20 +17,20 @@ class GameExchangeTest : public QObject
 
     struct Side {
         QByteArrayList events;
-        CommandHandlers handlers(bool creator)
+        TCommandHandlers handlers(bool creator)
         {
-            CommandHandlers handlers;
-            handlers.turn = [this](const Command &command) {
-                events.append("TURN " + QByteArray::number(command.intParam(0)) + " " +
-                              QByteArray::number(command.intParam(1)) + " " +
-                              QByteArray::number(command.intParam(2)));
+            TCommandHandlers handlers;
+            handlers.Turn = [this](const TCommand &command) {
+                events.append("TURN " + QByteArray::number(command.IntParam(0)) + " " +
+                              QByteArray::number(command.IntParam(1)) + " " +
+                              QByteArray::number(command.IntParam(2)));
             };
-            handlers.name = [this](const Command &command) { events.append("NAME " + command.param(0)); };
-            handlers.chat = [this](const Command &command) { events.append("CHAT " + command.line.mid(5)); };
-            handlers.quit = [this, creator](const Command &command) {
+            handlers.Name = [this](const TCommand &command) { events.append("NAME " + command.Param(0)); };
+            handlers.Chat = [this](const TCommand &command) { events.append("CHAT " + command.Line.mid(5)); };
+            handlers.Quit = [this, creator](const TCommand &command) {
                 events.append("QUIT");
                 if (creator)
-                    command.connection->close();
+                    command.Connection->Close();
             };
             return handlers;
         }
@@ -38,9 +38,9 @@ class GameExchangeTest : public QObject
 
     Side red;
     Side blue;
-    std::unique_ptr<LineServer> server;
-    std::unique_ptr<LineClient> client;
-    QPointer<LineConnection> peerContext;
+    std::unique_ptr<TLineServer> server;
+    std::unique_ptr<TLineClient> client;
+    QPointer<TLineConnection> peerContext;
     int joinerLinesRead = 0;
 
 private slots:
@@ -48,21 +48,22 @@ private slots:
     {
         red = {};
         blue = {};
-        server = std::make_unique<LineServer>(red.handlers(true));
-        server->setConnectHandler([this](LineConnection &connection) {
+        server = std::make_unique<TLineServer>(red.handlers(true));
+        server->SetConnectHandler([this](TLineConnection &connection) {
             peerContext = &connection;
-            connection.writeLine("NAME Red Player");
+            connection.WriteLine("NAME Red Player");
         });
-        server->startListening(0);
-        client = std::make_unique<LineClient>(blue.handlers(false));
-        client->setConnectedHandler(
-            [](LineConnection &connection) { connection.writeLine("NAME Blue Player"); });
-        QSignalSpy connected(client.get(), &LineClient::connected);
+        server->StartListening(0);
+        client = std::make_unique<TLineClient>(blue.handlers(false));
+        client->SetConnectedHandler(
+            [](TLineConnection &connection) { connection.WriteLine("NAME Blue Player"); });
+        QSignalSpy connected(client.get(), &TLineClient::connected);
         joinerLinesRead = 0;
-        connect(client.get(), &LineClient::connected, this, [this] {
-            connect(client->connection(), &LineConnection::lineReceived, this, [this] { ++joinerLinesRead; });
+        connect(client.get(), &TLineClient::connected, this, [this] {
+            connect(client->Connection(), &TLineConnection::lineReceived, this,
+                    [this] { ++joinerLinesRead; });
         });
-        client->connectToHost("localhost", server->serverPort());
+        client->ConnectToHost("localhost", server->ServerPort());
         QTRY_COMPARE(connected.count(), 1);
         QTRY_COMPARE(red.events, QByteArrayList{"NAME Blue"});
         QTRY_COMPARE(blue.events, QByteArrayList{"NAME Red"});
@@ -81,11 +82,11 @@ private slots:
 
     void movesAndChatReachTheOtherSide()
     {
-        peerContext->writeLine("TURN 0 0 4");
+        peerContext->WriteLine("TURN 0 0 4");
         QTRY_COMPARE(blue.events, QByteArrayList{"TURN 0 0 4"});
-        client->writeLine("TURN -1 5 8");
-        client->writeLine("CHAT \xcf\xf0\xe8\xe2\xe5\xf2,  ");
-        peerContext->writeLine("CHAT ");
+        client->WriteLine("TURN -1 5 8");
+        client->WriteLine("CHAT \xcf\xf0\xe8\xe2\xe5\xf2,  ");
+        peerContext->WriteLine("CHAT ");
         QTRY_COMPARE(red.events, (QByteArrayList{"TURN -1 5 8", "CHAT \xcf\xf0\xe8\xe2\xe5\xf2,  "}));
         QTRY_COMPARE(blue.events, (QByteArrayList{"TURN 0 0 4", "CHAT "}));
     }
@@ -93,58 +94,50 @@ private slots:
     // The joiner leaves: QUIT and a wait that the creator ends by closing; the creator is free for the next.
     void joinerLeaves()
     {
-        QSignalSpy waitFailed(client.get(), &LineClient::waitFailed);
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        client->sendAndWait("QUIT");
+        QSignalSpy waitFailed(client.get(), &TLineClient::waitFailed);
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        client->SendAndWait("QUIT");
         QTRY_COMPARE(waitFailed.count(), 1);
         QCOMPARE(red.events, QByteArrayList{"QUIT"});
         QCOMPARE(disconnected.count(), 0);
-        QVERIFY(peerContext.isNull() || !peerContext->isOpen());
-        QTRY_VERIFY(!server->servedConnection());
+        QVERIFY(peerContext.isNull() || !peerContext->IsOpen());
+        QTRY_VERIFY(!server->ServedConnection());
 
-        LineClient next(blue.handlers(false));
-        QSignalSpy connected(&next, &LineClient::connected);
-        next.connectToHost("127.0.0.1", server->serverPort());
+        TLineClient next(blue.handlers(false));
+        QSignalSpy connected(&next, &TLineClient::connected);
+        next.ConnectToHost("127.0.0.1", server->ServerPort());
         QTRY_COMPARE(connected.count(), 1);
-        QTRY_VERIFY(server->servedConnection());
+        QTRY_VERIFY(server->ServedConnection());
     }
 
     // The creator leaves: QUIT and an immediate close; the joiner's QUIT entry reports the disconnect.
     void creatorLeaves()
     {
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        QSignalSpy peerClosed(client.get(), &LineClient::peerClosed);
-        peerContext->writeLine("QUIT");
-        peerContext->close();
-        server->stopListening();
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        QSignalSpy peerClosed(client.get(), &TLineClient::peerClosed);
+        peerContext->WriteLine("QUIT");
+        peerContext->Close();
+        server->StopListening();
         QTRY_COMPARE(disconnected.count(), 1);
         QCOMPARE(blue.events, QByteArrayList{"QUIT"});
         QCOMPARE(peerClosed.count(), 0);
-        QVERIFY(!client->isConnected());
+        QVERIFY(!client->IsConnected());
     }
 
     // A second joiner is turned away; the running game goes on and a later joiner is served.
     void secondJoinerIsTurnedAway()
     {
         Side other;
-        LineClient second(other.handlers(false));
-        second.setConnectedHandler([](LineConnection &connection) { connection.writeLine("NAME Late"); });
-        QSignalSpy peerClosed(&second, &LineClient::peerClosed);
-        second.connectToHost("127.0.0.1", server->serverPort());
+        TLineClient second(other.handlers(false));
+        second.SetConnectedHandler([](TLineConnection &connection) { connection.WriteLine("NAME Late"); });
+        QSignalSpy peerClosed(&second, &TLineClient::peerClosed);
+        second.ConnectToHost("127.0.0.1", server->ServerPort());
         QTRY_COMPARE(peerClosed.count(), 1);
         QVERIFY(other.events.isEmpty());
-        QCOMPARE(
-            [&] {
-                try {
-                    second.writeLine("CHAT hello");
-                } catch (const ProtocolError &error) {
-                    return error.message();
-                }
-                return QByteArray();
-            }(),
-            QByteArray("Connection Closed Gracefully."));
+        QCOMPARE(FailureOf([&] { second.WriteLine("CHAT hello"); }),
+                 QByteArray("Connection Closed Gracefully."));
 
-        client->writeLine("TURN 2 2 8");
+        client->WriteLine("TURN 2 2 8");
         QTRY_COMPARE(red.events, QByteArrayList{"TURN 2 2 8"});
     }
 };

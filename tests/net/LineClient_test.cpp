@@ -17,24 +17,24 @@ class LineClientTest : public QObject
 
     QByteArrayList events;
     QByteArray connectedFailure;
-    std::unique_ptr<LineClient> client;
+    std::unique_ptr<TLineClient> client;
     std::unique_ptr<QTcpServer> listener;
-    std::unique_ptr<RawPeer> creator;
+    std::unique_ptr<TRawPeer> creator;
     QByteArray greeting; // what the creator writes the moment it accepts
 
-    CommandHandlers gameHandlers()
+    TCommandHandlers gameHandlers()
     {
-        CommandHandlers handlers;
-        handlers.turn = [this](const Command &command) {
-            const qint32 x = command.intParam(0);
-            const qint32 y = command.intParam(1);
-            const qint32 colour = command.intParam(2);
+        TCommandHandlers handlers;
+        handlers.Turn = [this](const TCommand &command) {
+            const qint32 x = command.IntParam(0);
+            const qint32 y = command.IntParam(1);
+            const qint32 colour = command.IntParam(2);
             events.append("TURN " + QByteArray::number(x) + " " + QByteArray::number(y) + " " +
                           QByteArray::number(colour));
         };
-        handlers.name = [this](const Command &command) { events.append("NAME " + command.param(0)); };
-        handlers.chat = [this](const Command &command) { events.append("CHAT[" + command.text + "]"); };
-        handlers.quit = [this](const Command &) { events.append("QUIT"); };
+        handlers.Name = [this](const TCommand &command) { events.append("NAME " + command.Param(0)); };
+        handlers.Chat = [this](const TCommand &command) { events.append("CHAT[" + command.Text + "]"); };
+        handlers.Quit = [this](const TCommand &) { events.append("QUIT"); };
         return handlers;
     }
 
@@ -42,10 +42,10 @@ class LineClientTest : public QObject
     // far are dropped.
     bool connectedClient()
     {
-        client->connectToHost("127.0.0.1", listener->serverPort());
-        const bool ok = QTest::qWaitFor([&] { return creator && creator->received == "NAME NJ\r\n"; }) &&
-                        client->isConnected();
-        creator->received.clear();
+        client->ConnectToHost("127.0.0.1", listener->serverPort());
+        const bool ok = QTest::qWaitFor([&] { return creator && creator->Received == "NAME NJ\r\n"; }) &&
+                        client->IsConnected();
+        creator->Received.clear();
         events.clear();
         return ok;
     }
@@ -57,18 +57,18 @@ private slots:
         connectedFailure.clear();
         greeting.clear();
         creator.reset();
-        client = std::make_unique<LineClient>(gameHandlers());
-        client->setConnectedHandler([this](LineConnection &connection) {
+        client = std::make_unique<TLineClient>(gameHandlers());
+        client->SetConnectedHandler([this](TLineConnection &connection) {
             events.append("connected");
             if (!connectedFailure.isEmpty())
-                throw ProtocolError(connectedFailure);
-            connection.writeLine("NAME NJ");
+                throw TProtocolError(connectedFailure);
+            connection.WriteLine("NAME NJ");
         });
         listener = std::make_unique<QTcpServer>();
         QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
         connect(listener.get(), &QTcpServer::newConnection, this, [this] {
-            creator = std::make_unique<RawPeer>(listener->nextPendingConnection());
-            creator->send(greeting);
+            creator = std::make_unique<TRawPeer>(listener->nextPendingConnection());
+            creator->Send(greeting);
         });
     }
 
@@ -84,15 +84,15 @@ private slots:
     void namesItselfBeforeReading()
     {
         greeting = "NAME NC\r\n200 helo\r\n";
-        QSignalSpy connectedSpy(client.get(), &LineClient::connected);
-        connect(client.get(), &LineClient::connected, this, [this] { events.append("connected()"); });
-        client->connectToHost("localhost", listener->serverPort());
-        QVERIFY(client->isConnecting());
-        QTRY_COMPARE(creator ? creator->received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+        QSignalSpy connectedSpy(client.get(), &TLineClient::connected);
+        connect(client.get(), &TLineClient::connected, this, [this] { events.append("connected()"); });
+        client->ConnectToHost("localhost", listener->serverPort());
+        QVERIFY(client->IsConnecting());
+        QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
         QCOMPARE(connectedSpy.count(), 1);
         QCOMPARE(events, (QByteArrayList{"connected", "connected()", "NAME NC"}));
-        QVERIFY(!client->isConnecting());
-        QVERIFY(client->isConnected());
+        QVERIFY(!client->IsConnecting());
+        QVERIFY(client->IsConnected());
     }
 
     void answersLines_data()
@@ -140,8 +140,8 @@ private slots:
         QFETCH(QByteArrayList, handled);
 
         QVERIFY(connectedClient());
-        creator->send(sent + "CHAT end\r\n");
-        QTRY_COMPARE(creator->received, answer + "205\r\n");
+        creator->Send(sent + "CHAT end\r\n");
+        QTRY_COMPARE(creator->Received, answer + "205\r\n");
         QCOMPARE(events, handled + QByteArrayList{"CHAT[end]"});
     }
 
@@ -157,20 +157,20 @@ private slots:
         QFETCH(bool, creatorCloses);
 
         QVERIFY(connectedClient());
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        QSignalSpy peerClosed(client.get(), &LineClient::peerClosed);
-        creator->send("QUIT\r\nCHAT too late\r\n");
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        QSignalSpy peerClosed(client.get(), &TLineClient::peerClosed);
+        creator->Send("QUIT\r\nCHAT too late\r\n");
         if (creatorCloses)
-            creator->close();
+            creator->Close();
         QTRY_COMPARE(disconnected.count(), 1);
         QCOMPARE(peerClosed.count(), 0);
         QCOMPARE(events, QByteArrayList{"QUIT"});
-        QVERIFY(!client->isConnected());
+        QVERIFY(!client->IsConnected());
         if (!creatorCloses) {
-            QTRY_VERIFY(creator->closed);
-            QCOMPARE(creator->received, QByteArray("205\r\n"));
+            QTRY_VERIFY(creator->Closed);
+            QCOMPARE(creator->Received, QByteArray("205\r\n"));
         }
-        QCOMPARE(failureOf([&] { client->writeLine("CHAT x"); }),
+        QCOMPARE(FailureOf([&] { client->WriteLine("CHAT x"); }),
                  QByteArray("Connection Closed Gracefully."));
     }
 
@@ -178,24 +178,24 @@ private slots:
     void creatorsCloseFailsTheNextWrite()
     {
         QVERIFY(connectedClient());
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        QSignalSpy peerClosed(client.get(), &LineClient::peerClosed);
-        creator->close();
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        QSignalSpy peerClosed(client.get(), &TLineClient::peerClosed);
+        creator->Close();
         QTRY_COMPARE(peerClosed.count(), 1);
         QCOMPARE(disconnected.count(), 0);
-        QCOMPARE(failureOf([&] { client->writeLine("CHAT x"); }),
+        QCOMPARE(FailureOf([&] { client->WriteLine("CHAT x"); }),
                  QByteArray("Connection Closed Gracefully."));
     }
 
     void closeIsReportedAsDisconnect()
     {
         QVERIFY(connectedClient());
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        client->writeLine("QUIT");
-        client->close();
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        client->WriteLine("QUIT");
+        client->Close();
         QCOMPARE(disconnected.count(), 1);
-        QTRY_VERIFY(creator->closed);
-        QCOMPARE(creator->received, QByteArray("QUIT\r\n"));
+        QTRY_VERIFY(creator->Closed);
+        QCOMPARE(creator->Received, QByteArray("QUIT\r\n"));
     }
 
     void waitsForACompleteAnswer_data()
@@ -222,32 +222,32 @@ private slots:
         QFETCH(QByteArrayList, answer);
 
         QVERIFY(connectedClient());
-        QSignalSpy answered(client.get(), &LineClient::answerReceived);
-        QSignalSpy failed(client.get(), &LineClient::waitFailed);
-        client->sendAndWait("QUIT");
-        QVERIFY(client->isWaiting());
-        QTRY_COMPARE(creator->received, QByteArray("QUIT\r\n"));
-        creator->send(sent);
+        QSignalSpy answered(client.get(), &TLineClient::answerReceived);
+        QSignalSpy failed(client.get(), &TLineClient::waitFailed);
+        client->SendAndWait("QUIT");
+        QVERIFY(client->IsWaiting());
+        QTRY_COMPARE(creator->Received, QByteArray("QUIT\r\n"));
+        creator->Send(sent);
         if (answer.isEmpty()) {
-            creator->send("\n100 done\r\n");
+            creator->Send("\n100 done\r\n");
             answer = {"100-a", "100 done"};
         }
         QTRY_COMPARE(answered.count(), 1);
         QCOMPARE(answered.first().first().value<QByteArrayList>(), answer);
         QCOMPARE(failed.count(), 0);
-        QVERIFY(!client->isWaiting());
+        QVERIFY(!client->IsWaiting());
     }
 
     // The creator's QUIT handler closes without answering: the wait ends with the close.
     void waitEndsWhenTheCreatorCloses()
     {
         QVERIFY(connectedClient());
-        QSignalSpy answered(client.get(), &LineClient::answerReceived);
-        QSignalSpy failed(client.get(), &LineClient::waitFailed);
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        client->sendAndWait("QUIT");
-        QTRY_COMPARE(creator->received, QByteArray("QUIT\r\n"));
-        creator->close();
+        QSignalSpy answered(client.get(), &TLineClient::answerReceived);
+        QSignalSpy failed(client.get(), &TLineClient::waitFailed);
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        client->SendAndWait("QUIT");
+        QTRY_COMPARE(creator->Received, QByteArray("QUIT\r\n"));
+        creator->Close();
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toByteArray(), QByteArray("Connection Closed Gracefully."));
         QCOMPARE(answered.count(), 0);
@@ -256,9 +256,9 @@ private slots:
 
     void waitNeedsAConnection()
     {
-        QCOMPARE(failureOf([&] { client->sendAndWait("QUIT"); }),
+        QCOMPARE(FailureOf([&] { client->SendAndWait("QUIT"); }),
                  QByteArray("Connection Closed Gracefully."));
-        QVERIFY(!client->isWaiting());
+        QVERIFY(!client->IsWaiting());
     }
 
     void connectFailures_data()
@@ -304,9 +304,9 @@ private slots:
             }
         }
 
-        QSignalSpy failed(client.get(), &LineClient::connectFailed);
-        QSignalSpy connected(client.get(), &LineClient::connected);
-        client->connectToHost(host, port, std::chrono::milliseconds(timesOut ? 300 : 30000));
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        QSignalSpy connected(client.get(), &TLineClient::connected);
+        client->ConnectToHost(host, port, std::chrono::milliseconds(timesOut ? 300 : 30000));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 35000);
         const QByteArray message = failed.first().first().toByteArray();
         if (timesOut)
@@ -315,61 +315,61 @@ private slots:
             QVERIFY2(!message.isEmpty() && message != "Connect timed out.", message.constData());
         QCOMPARE(connected.count(), 0);
         QVERIFY(events.isEmpty());
-        QVERIFY(!client->isConnecting());
-        QVERIFY(!client->isConnected());
-        QCOMPARE(failureOf([&] { client->writeLine("NAME x"); }),
+        QVERIFY(!client->IsConnecting());
+        QVERIFY(!client->IsConnected());
+        QCOMPARE(FailureOf([&] { client->WriteLine("NAME x"); }),
                  QByteArray("Connection Closed Gracefully."));
     }
 
     void failingConnectedHandlerFailsTheConnect()
     {
         connectedFailure = "cannot start";
-        QSignalSpy failed(client.get(), &LineClient::connectFailed);
-        QSignalSpy connected(client.get(), &LineClient::connected);
-        client->connectToHost("127.0.0.1", listener->serverPort());
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        QSignalSpy connected(client.get(), &TLineClient::connected);
+        client->ConnectToHost("127.0.0.1", listener->serverPort());
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toByteArray(), QByteArray("cannot start"));
         QCOMPARE(connected.count(), 0);
-        QTRY_VERIFY(creator && creator->closed);
-        QVERIFY(!client->isConnected());
+        QTRY_VERIFY(creator && creator->Closed);
+        QVERIFY(!client->IsConnected());
     }
 
     void refusesASecondConnect()
     {
         QVERIFY(connectedClient());
-        QVERIFY(failureOf([&] { client->connectToHost("127.0.0.1", listener->serverPort()); }) !=
+        QVERIFY(FailureOf([&] { client->ConnectToHost("127.0.0.1", listener->serverPort()); }) !=
                 "(no failure)");
-        QVERIFY(client->isConnected());
+        QVERIFY(client->IsConnected());
     }
 
     void tooLongALineClosesTheConnection()
     {
         QVERIFY(connectedClient());
-        QSignalSpy readFailed(client.get(), &LineClient::readFailed);
-        QSignalSpy disconnected(client.get(), &LineClient::disconnected);
-        creator->send(QByteArray(LineFramer::MaxLineLength + 1, 'a'));
+        QSignalSpy readFailed(client.get(), &TLineClient::readFailed);
+        QSignalSpy disconnected(client.get(), &TLineClient::disconnected);
+        creator->Send(QByteArray(TLineFramer::MaxLineLength + 1, 'a'));
         QTRY_COMPARE(readFailed.count(), 1);
         QCOMPARE(readFailed.first().first().toByteArray(), QByteArray("Max line length exceeded."));
         QCOMPARE(disconnected.count(), 0);
-        QTRY_VERIFY(creator->closed);
-        QVERIFY(!client->isConnected());
+        QTRY_VERIFY(creator->Closed);
+        QVERIFY(!client->IsConnected());
     }
 
     // The joiner's side of a whole game, line by line, with the bare socket playing the creator.
     void playsAGameAsTheJoiner()
     {
         greeting = "NAME NC\r\n200 helo\r\n";
-        client->connectToHost("127.0.0.1", listener->serverPort());
-        QTRY_COMPARE(creator ? creator->received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
-        creator->send("205 Ok\r\n205 Ok\r\n"); // the answers to NAME NJ and to 205
-        creator->send("TURN 0 0 4\r\n");
-        QTRY_COMPARE(creator->received, QByteArray("NAME NJ\r\n205\r\n205\r\n"));
-        creator->received.clear();
+        client->ConnectToHost("127.0.0.1", listener->serverPort());
+        QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+        creator->Send("205 Ok\r\n205 Ok\r\n"); // the answers to NAME NJ and to 205
+        creator->Send("TURN 0 0 4\r\n");
+        QTRY_COMPARE(creator->Received, QByteArray("NAME NJ\r\n205\r\n205\r\n"));
+        creator->Received.clear();
 
-        client->writeLine("TURN 1 0 8");
-        client->writeLine("CHAT hi");
-        creator->send("205 Ok\r\n205 Ok\r\nCHAT hello\r\n");
-        QTRY_COMPARE(creator->received, QByteArray("TURN 1 0 8\r\nCHAT hi\r\n205\r\n"));
+        client->WriteLine("TURN 1 0 8");
+        client->WriteLine("CHAT hi");
+        creator->Send("205 Ok\r\n205 Ok\r\nCHAT hello\r\n");
+        QTRY_COMPARE(creator->Received, QByteArray("TURN 1 0 8\r\nCHAT hi\r\n205\r\n"));
         QCOMPARE(events, (QByteArrayList{"connected", "NAME NC", "TURN 0 0 4", "CHAT[hello]"}));
     }
 };

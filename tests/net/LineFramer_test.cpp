@@ -13,18 +13,18 @@ struct Framed {
 // Feeds the chunks one after another and collects every line handed out.
 Framed frame(const QByteArrayList &chunks)
 {
-    LineFramer framer;
+    TLineFramer framer;
     Framed result;
     for (const QByteArray &chunk : chunks) {
-        framer.append(chunk);
+        framer.Append(chunk);
         QByteArray line;
         for (;;) {
-            const LineFramer::Status status = framer.takeLine(line);
-            if (status == LineFramer::Status::Line) {
+            const TLineFramer::TFrameStatus status = framer.TakeLine(line);
+            if (status == TLineFramer::fsLine) {
                 result.lines.append(line);
                 continue;
             }
-            result.tooLong = status == LineFramer::Status::TooLong;
+            result.tooLong = status == TLineFramer::fsTooLong;
             break;
         }
         if (result.tooLong)
@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QByteArrayList>("lines");
         QTest::addColumn<bool>("tooLong");
 
-        const qsizetype max = LineFramer::MaxLineLength;
+        const qsizetype max = TLineFramer::MaxLineLength;
         QTest::newRow("CR LF") << QByteArrayList{"TURN 1 2 4\r\n"} << QByteArrayList{"TURN 1 2 4"} << false;
         QTest::newRow("LF alone") << QByteArrayList{"TURN 1 2 4\n"} << QByteArrayList{"TURN 1 2 4"} << false;
         QTest::newRow("CR CR LF keeps one CR")
@@ -100,29 +100,29 @@ private slots:
 
     void staysFailedAndHoldsNothingAfterTooLong()
     {
-        LineFramer framer;
-        framer.append(bytesOf(LineFramer::MaxLineLength + 1));
+        TLineFramer framer;
+        framer.Append(bytesOf(TLineFramer::MaxLineLength + 1));
         QByteArray line;
-        QCOMPARE(framer.takeLine(line), LineFramer::Status::TooLong);
-        framer.append("QUIT\r\n");
-        QCOMPARE(framer.takeLine(line), LineFramer::Status::TooLong);
-        QVERIFY(framer.failed());
-        QCOMPARE(framer.bufferedBytes(), 0);
+        QCOMPARE(framer.TakeLine(line), TLineFramer::fsTooLong);
+        framer.Append("QUIT\r\n");
+        QCOMPARE(framer.TakeLine(line), TLineFramer::fsTooLong);
+        QVERIFY(framer.Failed());
+        QCOMPARE(framer.BufferedBytes(), 0);
     }
 
     // A peer that never sends LF must not make the reader hold more than one line and one chunk.
     void buffersAtMostTheLimitAndOneChunk()
     {
-        LineFramer framer;
+        TLineFramer framer;
         const QByteArray chunk = bytesOf(1000);
         QByteArray line;
         qsizetype largest = 0;
-        while (framer.takeLine(line) == LineFramer::Status::NeedMore) {
-            framer.append(chunk);
-            largest = std::max(largest, framer.bufferedBytes());
+        while (framer.TakeLine(line) == TLineFramer::fsNeedMore) {
+            framer.Append(chunk);
+            largest = std::max(largest, framer.BufferedBytes());
         }
-        QVERIFY(framer.failed());
-        QVERIFY(largest <= LineFramer::MaxLineLength + chunk.size());
+        QVERIFY(framer.Failed());
+        QVERIFY(largest <= TLineFramer::MaxLineLength + chunk.size());
     }
 };
 

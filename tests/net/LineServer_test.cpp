@@ -42,56 +42,56 @@ class LineServerTest : public QObject
     ConnectAction connectAction = ConnectAction::SendName;
     QuitAction quitAction = QuitAction::Close;
     QByteArray nameFailure;
-    std::unique_ptr<LineServer> server;
-    QPointer<LineConnection> lastConnection;
+    std::unique_ptr<TLineServer> server;
+    QPointer<TLineConnection> lastConnection;
 
-    CommandHandlers gameHandlers()
+    TCommandHandlers gameHandlers()
     {
-        CommandHandlers handlers;
-        handlers.turn = [this](const Command &command) {
-            const qint32 x = command.intParam(0);
-            const qint32 y = command.intParam(1);
-            const qint32 colour = command.intParam(2);
+        TCommandHandlers handlers;
+        handlers.Turn = [this](const TCommand &command) {
+            const qint32 x = command.IntParam(0);
+            const qint32 y = command.IntParam(1);
+            const qint32 colour = command.IntParam(2);
             events.append("TURN " + QByteArray::number(x) + " " + QByteArray::number(y) + " " +
                           QByteArray::number(colour));
         };
-        handlers.name = [this](const Command &command) {
+        handlers.Name = [this](const TCommand &command) {
             if (!nameFailure.isEmpty())
-                throw ProtocolError(nameFailure);
-            events.append("NAME " + command.param(0));
+                throw TProtocolError(nameFailure);
+            events.append("NAME " + command.Param(0));
         };
-        handlers.chat = [this](const Command &command) { events.append("CHAT[" + command.text + "]"); };
-        handlers.quit = [this](const Command &command) {
+        handlers.Chat = [this](const TCommand &command) { events.append("CHAT[" + command.Text + "]"); };
+        handlers.Quit = [this](const TCommand &command) {
             events.append("QUIT");
             if (quitAction == QuitAction::Fail)
-                throw ProtocolError("cannot leave");
+                throw TProtocolError("cannot leave");
             if (quitAction == QuitAction::Close)
-                command.connection->close();
+                command.Connection->Close();
         };
         return handlers;
     }
 
     void startServer()
     {
-        server = std::make_unique<LineServer>(gameHandlers());
-        server->setConnectHandler([this](LineConnection &connection) {
+        server = std::make_unique<TLineServer>(gameHandlers());
+        server->SetConnectHandler([this](TLineConnection &connection) {
             lastConnection = &connection;
             events.append("connected");
             if (connectAction == ConnectAction::Close)
-                connection.close();
+                connection.Close();
             if (connectAction == ConnectAction::Fail)
-                throw ProtocolError("no");
-            connection.writeLine("NAME NC");
+                throw TProtocolError("no");
+            connection.WriteLine("NAME NC");
         });
-        server->startListening(0);
+        server->StartListening(0);
     }
 
     // A joiner that has been served: it holds the creator's NAME and the greeting.
-    bool servedPeer(RawPeer &peer)
+    bool servedPeer(TRawPeer &peer)
     {
-        peer.connectTo(server->serverPort());
-        const bool greeted = QTest::qWaitFor([&] { return peer.received == Greeting; });
-        peer.received.clear();
+        peer.ConnectTo(server->ServerPort());
+        const bool greeted = QTest::qWaitFor([&] { return peer.Received == Greeting; });
+        peer.Received.clear();
         events.clear();
         return greeted;
     }
@@ -180,21 +180,21 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QByteArrayList, handled);
 
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        peer.send(sent + "CHAT end\r\n");
-        QTRY_COMPARE(peer.received, answer + "205 Ok\r\n");
+        peer.Send(sent + "CHAT end\r\n");
+        QTRY_COMPARE(peer.Received, answer + "205 Ok\r\n");
         QCOMPARE(events, handled + QByteArrayList{"CHAT[end]"});
-        QVERIFY(!peer.closed);
+        QVERIFY(!peer.Closed);
     }
 
     void splitsAMultiLineFailure()
     {
         nameFailure = "first\nsecond\r\nthird";
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        peer.send("NAME x\r\n");
-        QTRY_COMPARE(peer.received, QByteArray("500-first\r\n500-second\r\n500 third\r\n"));
+        peer.Send("NAME x\r\n");
+        QTRY_COMPARE(peer.Received, QByteArray("500-first\r\n500-second\r\n500 third\r\n"));
     }
 
     void greetsAfterTheConnectHandler_data()
@@ -215,18 +215,18 @@ private slots:
         QFETCH(bool, closed);
 
         connectAction = ConnectAction(action);
-        RawPeer peer;
-        peer.connectTo(server->serverPort());
+        TRawPeer peer;
+        peer.ConnectTo(server->ServerPort());
         // The joiner's NAME arrives at once, but is read only after the connect handler and the greeting.
-        peer.send("NAME NJ\r\n");
+        peer.Send("NAME NJ\r\n");
         if (closed) {
-            QTRY_VERIFY(peer.closed);
+            QTRY_VERIFY(peer.Closed);
             QCOMPARE(events, QByteArrayList{"connected"});
         } else {
-            QTRY_COMPARE(peer.received, received + "205 Ok\r\n");
+            QTRY_COMPARE(peer.Received, received + "205 Ok\r\n");
             QCOMPARE(events, (QByteArrayList{"connected", "NAME NJ"}));
         }
-        QCOMPARE(peer.received.left(received.size()), received);
+        QCOMPARE(peer.Received.left(received.size()), received);
     }
 
     void quitClosesAfterItsAnswer_data()
@@ -246,12 +246,12 @@ private slots:
         QFETCH(QByteArray, answer);
 
         quitAction = QuitAction(action);
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        QSignalSpy closed(lastConnection.data(), &LineConnection::closed);
-        peer.send("QUIT\r\nCHAT too late\r\n");
-        QTRY_VERIFY(peer.closed);
-        QCOMPARE(peer.received, answer);
+        QSignalSpy closed(lastConnection.data(), &TLineConnection::closed);
+        peer.Send("QUIT\r\nCHAT too late\r\n");
+        QTRY_VERIFY(peer.Closed);
+        QCOMPARE(peer.Received, answer);
         QCOMPARE(events, QByteArrayList{"QUIT"});
         QCOMPARE(closed.count(), 1);
     }
@@ -261,7 +261,7 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<bool>("accepted");
 
-        const qsizetype max = LineFramer::MaxLineLength;
+        const qsizetype max = TLineFramer::MaxLineLength;
         const QByteArray chat = "CHAT ";
         QTest::newRow("limit with LF") << chat + QByteArray(max - chat.size(), 'a') + "\n" << true;
         QTest::newRow("limit with CR LF") << chat + QByteArray(max - chat.size() - 1, 'a') + "\r\n" << true;
@@ -277,18 +277,18 @@ private slots:
         QFETCH(QByteArray, sent);
         QFETCH(bool, accepted);
 
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        QSignalSpy failed(lastConnection.data(), &LineConnection::readFailed);
-        peer.send(sent);
+        QSignalSpy failed(lastConnection.data(), &TLineConnection::readFailed);
+        peer.Send(sent);
         if (accepted) {
-            QTRY_COMPARE(peer.received, QByteArray("205 Ok\r\n"));
+            QTRY_COMPARE(peer.Received, QByteArray("205 Ok\r\n"));
             QCOMPARE(events.size(), 1);
             QCOMPARE(events.first().size(), sent.trimmed().size() + 1); // "CHAT[" + text + "]"
             return;
         }
-        QTRY_VERIFY(peer.closed);
-        QCOMPARE(peer.received, QByteArray());
+        QTRY_VERIFY(peer.Closed);
+        QCOMPARE(peer.Received, QByteArray());
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toByteArray(), QByteArray("Max line length exceeded."));
         QVERIFY(events.isEmpty());
@@ -296,31 +296,31 @@ private slots:
 
     void windows1251GoesOutUnchanged()
     {
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        lastConnection->writeLine("CHAT " + windows1251Bytes());
-        QTRY_COMPARE(peer.received, "CHAT " + windows1251Bytes() + "\r\n");
+        lastConnection->WriteLine("CHAT " + windows1251Bytes());
+        QTRY_COMPARE(peer.Received, "CHAT " + windows1251Bytes() + "\r\n");
     }
 
     void turnsAwayASecondConnectionUntilTheFirstEnds()
     {
-        RawPeer first;
+        TRawPeer first;
         QVERIFY(servedPeer(first));
 
-        RawPeer second;
-        second.connectTo(server->serverPort());
-        second.send("NAME Second\r\n");
-        QTRY_VERIFY(second.closed);
-        QCOMPARE(second.received, TurnedAway);
+        TRawPeer second;
+        second.ConnectTo(server->ServerPort());
+        second.Send("NAME Second\r\n");
+        QTRY_VERIFY(second.Closed);
+        QCOMPARE(second.Received, TurnedAway);
         QVERIFY(events.isEmpty());
 
         // The running connection is undisturbed.
-        first.send("CHAT still here\r\n");
-        QTRY_COMPARE(first.received, QByteArray("205 Ok\r\n"));
+        first.Send("CHAT still here\r\n");
+        QTRY_COMPARE(first.Received, QByteArray("205 Ok\r\n"));
 
-        first.close();
-        QTRY_VERIFY(!server->servedConnection());
-        RawPeer third;
+        first.Close();
+        QTRY_VERIFY(!server->ServedConnection());
+        TRawPeer third;
         QVERIFY(servedPeer(third));
     }
 
@@ -334,37 +334,37 @@ private slots:
     void servesBothAddressFamilies()
     {
         QFETCH(QHostAddress, address);
-        if (address.protocol() == QAbstractSocket::IPv6Protocol && !server->listensOnIPv6())
+        if (address.protocol() == QAbstractSocket::IPv6Protocol && !server->ListensOnIPv6())
             QSKIP("This system has no IPv6");
 
-        RawPeer peer;
-        peer.connectTo(server->serverPort(), address);
-        QTRY_COMPARE(peer.received, Greeting);
+        TRawPeer peer;
+        peer.ConnectTo(server->ServerPort(), address);
+        QTRY_COMPARE(peer.Received, Greeting);
     }
 
     void stopListeningClosesEverything()
     {
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        const quint16 port = server->serverPort();
+        const quint16 port = server->ServerPort();
 
         // The creator leaving: its QUIT still goes out before the close.
-        LineConnection *connection = lastConnection;
-        connection->writeLine("QUIT");
-        server->stopListening();
-        QVERIFY(!server->isListening());
-        QCOMPARE(server->servedConnection(), nullptr);
-        QCOMPARE(failureOf([&] { connection->writeLine("CHAT x"); }),
+        TLineConnection *connection = lastConnection;
+        connection->WriteLine("QUIT");
+        server->StopListening();
+        QVERIFY(!server->IsListening());
+        QCOMPARE(server->ServedConnection(), nullptr);
+        QCOMPARE(FailureOf([&] { connection->WriteLine("CHAT x"); }),
                  QByteArray("Connection Closed Gracefully."));
 
-        QTRY_VERIFY(peer.closed);
-        QCOMPARE(peer.received, QByteArray("QUIT\r\n"));
+        QTRY_VERIFY(peer.Closed);
+        QCOMPARE(peer.Received, QByteArray("QUIT\r\n"));
 
-        RawPeer late;
-        QSignalSpy refused(late.socket(), &QTcpSocket::errorOccurred);
-        late.connectTo(port);
+        TRawPeer late;
+        QSignalSpy refused(late.Socket(), &QTcpSocket::errorOccurred);
+        late.ConnectTo(port);
         QTRY_COMPARE(refused.count(), 1);
-        QCOMPARE(late.socket()->error(), QAbstractSocket::ConnectionRefusedError);
+        QCOMPARE(late.Socket()->error(), QAbstractSocket::ConnectionRefusedError);
     }
 
     void bindFailureLeavesNothingBound_data()
@@ -377,19 +377,19 @@ private slots:
     void bindFailureLeavesNothingBound()
     {
         QFETCH(QHostAddress, taken);
-        const bool hasIPv6 = server->listensOnIPv6();
+        const bool hasIPv6 = server->ListensOnIPv6();
         if (taken.protocol() == QAbstractSocket::IPv6Protocol && !hasIPv6)
             QSKIP("This system has no IPv6");
-        const quint16 port = server->serverPort();
+        const quint16 port = server->ServerPort();
         server.reset();
 
         QTcpServer blocker;
         QVERIFY(blocker.listen(taken, port));
-        LineServer failing(gameHandlers());
-        QCOMPARE(failureOf([&] { failing.startListening(port); }),
+        TLineServer failing(gameHandlers());
+        QCOMPARE(FailureOf([&] { failing.StartListening(port); }),
                  QByteArray("Could not bind socket. Address and port are already in use."));
-        QVERIFY(!failing.isListening());
-        QVERIFY(failing.commands().hasHelp());
+        QVERIFY(!failing.IsListening());
+        QVERIFY(failing.Commands().HasHelp());
 
         // Whatever the failed start had bound is free again: both families bind once the blocker is gone.
         blocker.close();
@@ -403,15 +403,15 @@ private slots:
 
     void writesFailAfterThePeerClosed()
     {
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        QSignalSpy peerClosed(lastConnection.data(), &LineConnection::peerClosed);
-        QSignalSpy closed(lastConnection.data(), &LineConnection::closed);
-        LineConnection *connection = lastConnection;
-        peer.close();
+        QSignalSpy peerClosed(lastConnection.data(), &TLineConnection::peerClosed);
+        QSignalSpy closed(lastConnection.data(), &TLineConnection::closed);
+        TLineConnection *connection = lastConnection;
+        peer.Close();
         QTRY_COMPARE(peerClosed.count(), 1);
         QCOMPARE(closed.count(), 0);
-        QCOMPARE(failureOf([&] { connection->writeLine("TURN 1 2 4"); }),
+        QCOMPARE(FailureOf([&] { connection->WriteLine("TURN 1 2 4"); }),
                  QByteArray("Connection Closed Gracefully."));
     }
 
@@ -419,11 +419,11 @@ private slots:
     void readsWhatArrivedBeforeThePeerClosed()
     {
         quitAction = QuitAction::LeaveOpen;
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        QSignalSpy ended(lastConnection.data(), &LineConnection::ended);
-        peer.send("TURN 5 6 8\r\nCHAT bye\r\n");
-        peer.close();
+        QSignalSpy ended(lastConnection.data(), &TLineConnection::ended);
+        peer.Send("TURN 5 6 8\r\nCHAT bye\r\n");
+        peer.Close();
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(events, (QByteArrayList{"TURN 5 6 8", "CHAT[bye]"}));
     }
@@ -432,19 +432,19 @@ private slots:
     // again, every answer arrives, in order.
     void aPeerThatStopsReadingLosesNothing()
     {
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        peer.socket()->setReadBufferSize(4096);
-        peer.reading = false;
+        peer.Socket()->setReadBufferSize(4096);
+        peer.Reading = false;
         const qsizetype count = 2'000'000;
-        peer.send(QByteArray("205\r\n").repeated(count));
-        QTRY_VERIFY(peer.socket()->bytesToWrite() == 0 || peer.socket()->bytesAvailable() == 4096);
-        peer.socket()->setReadBufferSize(0);
-        peer.reading = true;
-        peer.received += peer.socket()->readAll();
+        peer.Send(QByteArray("205\r\n").repeated(count));
+        QTRY_VERIFY(peer.Socket()->bytesToWrite() == 0 || peer.Socket()->bytesAvailable() == 4096);
+        peer.Socket()->setReadBufferSize(0);
+        peer.Reading = true;
+        peer.Received += peer.Socket()->readAll();
         const QByteArray answers = QByteArray("205 Ok\r\n").repeated(count);
-        QTRY_COMPARE_WITH_TIMEOUT(peer.received.size(), answers.size(), 60000);
-        QVERIFY(peer.received == answers);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.Received.size(), answers.size(), 60000);
+        QVERIFY(peer.Received == answers);
     }
 
     void refusesLineBreaksInALine_data()
@@ -457,36 +457,36 @@ private slots:
     void refusesLineBreaksInALine()
     {
         QFETCH(QByteArray, text);
-        RawPeer peer;
+        TRawPeer peer;
         QVERIFY(servedPeer(peer));
-        QVERIFY(failureOf([&] { lastConnection->writeLine(text); }) != "(no failure)");
-        lastConnection->writeLine("CHAT ok");
-        QTRY_COMPARE(peer.received, QByteArray("CHAT ok\r\n"));
+        QVERIFY(FailureOf([&] { lastConnection->WriteLine(text); }) != "(no failure)");
+        lastConnection->WriteLine("CHAT ok");
+        QTRY_COMPARE(peer.Received, QByteArray("CHAT ok\r\n"));
     }
 
     // The creator's side of a whole game, line by line, with the bare socket playing the joiner.
     void playsAGameAsTheCreator()
     {
-        RawPeer joiner;
-        joiner.connectTo(server->serverPort());
-        joiner.send("NAME NJ\r\n");
-        QTRY_COMPARE(joiner.received, Greeting + "205 Ok\r\n");
-        joiner.send("205\r\n"); // the joiner's answer to the creator's NAME
-        QTRY_COMPARE(joiner.received, Greeting + "205 Ok\r\n205 Ok\r\n");
-        joiner.received.clear();
+        TRawPeer joiner;
+        joiner.ConnectTo(server->ServerPort());
+        joiner.Send("NAME NJ\r\n");
+        QTRY_COMPARE(joiner.Received, Greeting + "205 Ok\r\n");
+        joiner.Send("205\r\n"); // the joiner's answer to the creator's NAME
+        QTRY_COMPARE(joiner.Received, Greeting + "205 Ok\r\n205 Ok\r\n");
+        joiner.Received.clear();
 
-        lastConnection->writeLine("TURN 0 0 4");
-        QTRY_COMPARE(joiner.received, QByteArray("TURN 0 0 4\r\n"));
-        joiner.send("205\r\nTURN 1 0 8\r\n");
-        QTRY_COMPARE(joiner.received, QByteArray("TURN 0 0 4\r\n205 Ok\r\n205 Ok\r\n"));
-        joiner.received.clear();
+        lastConnection->WriteLine("TURN 0 0 4");
+        QTRY_COMPARE(joiner.Received, QByteArray("TURN 0 0 4\r\n"));
+        joiner.Send("205\r\nTURN 1 0 8\r\n");
+        QTRY_COMPARE(joiner.Received, QByteArray("TURN 0 0 4\r\n205 Ok\r\n205 Ok\r\n"));
+        joiner.Received.clear();
 
-        lastConnection->writeLine("CHAT hello");
-        joiner.send("CHAT hi\r\n");
-        QTRY_COMPARE(joiner.received, QByteArray("CHAT hello\r\n205 Ok\r\n"));
+        lastConnection->WriteLine("CHAT hello");
+        joiner.Send("CHAT hi\r\n");
+        QTRY_COMPARE(joiner.Received, QByteArray("CHAT hello\r\n205 Ok\r\n"));
 
-        joiner.send("QUIT\r\n");
-        QTRY_VERIFY(joiner.closed);
+        joiner.Send("QUIT\r\n");
+        QTRY_VERIFY(joiner.Closed);
         QCOMPARE(events, (QByteArrayList{"connected", "NAME NJ", "TURN 1 0 8", "CHAT[hi]", "QUIT"}));
     }
 };

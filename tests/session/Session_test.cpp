@@ -19,7 +19,7 @@ namespace
 
 QByteArray Cp1251(const QString &text)
 {
-    return fromWindowText(text);
+    return FromWindowText(text);
 }
 
 // Anya creates, Borya joins; true once both windows are playing.
@@ -40,9 +40,9 @@ void Play(TTestWindow &w, int x, int y)
 }
 
 // The peer's answers are ignored by the game but tell the test that the line was handled.
-bool WaitFor(RawPeer &peer, const QByteArray &text)
+bool WaitFor(TRawPeer &peer, const QByteArray &text)
 {
-    return QTest::qWaitFor([&] { return peer.received.contains(text); }, 5000);
+    return QTest::qWaitFor([&] { return peer.Received.contains(text); }, 5000);
 }
 
 } // namespace
@@ -54,6 +54,7 @@ private slots:
     void wholeGameBetweenTwoWindows();
     void eitherSideLeavesWithNewGame_data();
     void eitherSideLeavesWithNewGame();
+    void theRoleComesWithTheStart();
     void closingEitherWindowResetsThePeer_data();
     void closingEitherWindowResetsThePeer();
     void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
@@ -92,7 +93,7 @@ void TSessionTest::wholeGameBetweenTwoWindows()
     for (int i = 0; i < 5; ++i) {
         Play(creator, i - 2, 0);
         QTRY_COMPARE(Probe(joiner).Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
-        QCOMPARE(Probe(joiner).Session.LastTurnX, i - 2);
+        QCOMPARE(Probe(joiner).Session.LastTurnX(), i - 2);
         QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
         QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ваш ход"));
         if (i == 4)
@@ -150,6 +151,24 @@ void TSessionTest::eitherSideLeavesWithNewGame()
     QVERIFY(StartPlaying(creator, joiner));
 }
 
+// The window that joined one game creates the next and plays red in it; the other joins and plays blue.
+void TSessionTest::theRoleComesWithTheStart()
+{
+    TWindow first;
+    TWindow second;
+    QVERIFY(StartPlaying(first, second));
+    first.bNewGame->click();
+    QTRY_VERIFY(first.AtStart() && second.AtStart());
+
+    QVERIFY(StartPlaying(second, first));
+    Play(second, 2, 2);
+    QTRY_COMPARE(first.Space->GetCell(2, 2), int(cvRed));
+    Play(first, 3, 3);
+    QTRY_COMPARE(second.Space->GetCell(3, 3), int(cvBlue));
+    QCOMPARE(second.lBlueName->text(), QStringLiteral("Боря"));
+    QCOMPARE(first.Errors + second.Errors, QStringList());
+}
+
 void TSessionTest::closingEitherWindowResetsThePeer_data()
 {
     QTest::addColumn<bool>("creatorCloses");
@@ -180,11 +199,11 @@ void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
     TTestWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
 
-    RawPeer intruder;
-    intruder.connectTo(Probe(creator).Session.ServerPort());
-    intruder.send("NAME Mallory\r\nTURN 0 0 8\r\n");
-    QTRY_VERIFY(intruder.closed);
-    QCOMPARE(intruder.received, QByteArray("300 Too many connections. Try again later.\r\n"));
+    TRawPeer intruder;
+    intruder.ConnectTo(Probe(creator).Session.ServerPort());
+    intruder.Send("NAME Mallory\r\nTURN 0 0 8\r\n");
+    QTRY_VERIFY(intruder.Closed);
+    QCOMPARE(intruder.Received, QByteArray("300 Too many connections. Try again later.\r\n"));
 
     Play(creator, 3, 3);
     QTRY_COMPARE(Probe(joiner).Space->GetCell(3, 3), int(cvRed));
@@ -268,28 +287,28 @@ void TSessionTest::peerIsChecked()
     QFETCH(int, lastTurnX);
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
-    RawPeer peer;
-    peer.connectTo(Probe(creator).Session.ServerPort());
+    TRawPeer peer;
+    peer.ConnectTo(Probe(creator).Session.ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QTRY_VERIFY(creator.Playing());
 
-    peer.send("TURN 2 2 8\r\n");
+    peer.Send("TURN 2 2 8\r\n");
     QVERIFY(WaitFor(peer, "500 Not your turn\r\n"));
     QCOMPARE(Probe(creator).Space->GetCell(2, 2), 0);
     Play(creator, 0, 0);
     QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
 
-    peer.received.clear();
-    peer.send(line + "\r\n");
+    peer.Received.clear();
+    peer.Send(line + "\r\n");
     QVERIFY(WaitFor(peer, answer + "\r\n"));
-    QCOMPARE(Probe(creator).Session.LastTurnX, lastTurnX);
+    QCOMPARE(Probe(creator).Session.LastTurnX(), lastTurnX);
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
     QCOMPARE(Probe(creator).Space->GetCell(1, 1), 0);
     QCOMPARE(Probe(creator).Space->GetCell(0, 0), int(cvRed));
     QCOMPARE(Find<QLabel>(creator, "lBlueScore")->text(), QStringLiteral("0"));
 
     // A proper move is still taken afterwards.
-    peer.send("TURN 1 1 8\r\n");
+    peer.Send("TURN 1 1 8\r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n"));
     QCOMPARE(Probe(creator).Space->GetCell(1, 1), int(cvBlue));
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
@@ -299,20 +318,20 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
 {
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня Б"));
-    RawPeer peer;
-    peer.connectTo(Probe(creator).Session.ServerPort());
+    TRawPeer peer;
+    peer.ConnectTo(Probe(creator).Session.ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
-    QVERIFY(peer.received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
+    QVERIFY(peer.Received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
 
-    peer.send("NAME <b>Mallory</b> the second\r\n");
-    peer.send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
+    peer.Send("NAME <b>Mallory</b> the second\r\n");
+    peer.Send("CHAT " + Cp1251(QStringLiteral("Привет")) + " <i>x</i>  \r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n205 Ok\r\n"));
     QCOMPARE(Find<QLabel>(creator, "lBlueName")->text(), QStringLiteral("<b>Mallory</b>"));
     QCOMPARE(Find<QLabel>(creator, "lBlueName")->textFormat(), Qt::PlainText);
     QCOMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> Привет <i>x</i>  "));
 
     // Typed Cyrillic goes out as Windows-1251 bytes.
-    peer.received.clear();
+    peer.Received.clear();
     Find<QLineEdit>(creator, "eChat")->setText(QStringLiteral("Ёж"));
     QTest::keyClick(Find<QLineEdit>(creator, "eChat"), Qt::Key_Return);
     QVERIFY(WaitFor(peer, "CHAT \xa8\xe6\r\n"));
@@ -321,7 +340,7 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
     QByteArray flood;
     for (int i = 0; i < 10100; ++i)
         flood += "CHAT " + QByteArray::number(i) + "\r\n";
-    peer.send(flood);
+    peer.Send(flood);
     QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("<b>Mallory</b>> 10099"));
     QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount(), 10000);
 }
@@ -331,11 +350,11 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     {
-        RawPeer peer;
-        peer.connectTo(Probe(creator).Session.ServerPort());
+        TRawPeer peer;
+        peer.ConnectTo(Probe(creator).Session.ServerPort());
         QVERIFY(WaitFor(peer, "200 helo\r\n"));
         QTRY_VERIFY(creator.Playing());
-        peer.socket()->abort();
+        peer.Socket()->abort();
     }
     QTRY_VERIFY(creator.AtStart());
     QTest::qWait(50);
@@ -355,6 +374,7 @@ void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
     QTRY_VERIFY(silent.hasPendingConnections());
     QTcpSocket *accepted = silent.nextPendingConnection();
 
+    Probe(joiner).Session.SetLeaveTimeLimit(std::chrono::milliseconds(300));
     Find<QPushButton>(joiner, "bNewGame")->click();
     QVERIFY(!joiner.AtStart());
     // The creator never closes: after its time limit the joiner drops the connection and resets.

@@ -2,13 +2,13 @@
 // unknown words, empty and over-long lines, drops and quits, each answer checked. Afterwards the window has
 // to be sane, nothing may have leaked, and two windows must still play a normal game.
 
-#include "../net/RawPeer.h"
 #include "Application.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "GameDriver.h"
 #include "LineConnection.h"
 #include "MainProbe.h"
+#include "RawPeer.h"
 #include "Spin.h"
 #include "TestWindow.h"
 
@@ -76,8 +76,8 @@ public:
 
     TTestWindow &Creator;
     std::mt19937 Random{20261215};
-    std::unique_ptr<RawPeer> Peer;
-    qsizetype Consumed = 0; // bytes of Peer->received already taken as answer lines
+    std::unique_ptr<TRawPeer> Peer;
+    qsizetype Consumed = 0; // bytes of Peer->Received already taken as answer lines
     bool ExpectMyTurn = false;
     // What happened, for the report.
     int Steps = 0;
@@ -100,9 +100,9 @@ public:
     {
         QByteArrayList lines;
         Spin([&] {
-            for (qsizetype end; lines.size() < count && (end = Peer->received.indexOf("\r\n", Consumed)) >= 0;
+            for (qsizetype end; lines.size() < count && (end = Peer->Received.indexOf("\r\n", Consumed)) >= 0;
                  Consumed = end + 2)
-                lines << Peer->received.mid(Consumed, end - Consumed);
+                lines << Peer->Received.mid(Consumed, end - Consumed);
             return lines.size() == count;
         });
         return lines.size() == count ? lines : QByteArrayList();
@@ -111,7 +111,7 @@ public:
     bool Expect(const QByteArray &sent, const QByteArrayList &answers)
     {
         if (!sent.isNull())
-            Peer->send(sent + "\r\n");
+            Peer->Send(sent + "\r\n");
         const QByteArrayList got = Answers(int(answers.size()));
         for (qsizetype i = 0; i < answers.size(); ++i) {
             // An answer given as "500 " only has to start with it: the reason varies.
@@ -135,9 +135,9 @@ public:
         if (Probe(Creator).FMyTurn)
             return Fail(QStringLiteral("the turn survived the reset"));
         CreateGame(Creator, QStringLiteral("Soak"));
-        Peer = std::make_unique<RawPeer>();
+        Peer = std::make_unique<TRawPeer>();
         Consumed = 0;
-        Peer->connectTo(Probe(Creator).Session.ServerPort());
+        Peer->ConnectTo(Probe(Creator).Session.ServerPort());
         if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
             return Fail(QStringLiteral("the new peer was not served"));
         ExpectMyTurn = true;
@@ -148,7 +148,7 @@ public:
     // The connection ended on the peer's doing: the window resets by itself.
     bool Ended()
     {
-        if (!Spin([&] { return Peer->closed || !Peer->isConnected(); }))
+        if (!Spin([&] { return Peer->Closed || !Peer->IsConnected(); }))
             return Fail(QStringLiteral("the creator kept a connection that had to end"));
         ExpectMyTurn = false;
         return NewGame();
@@ -186,7 +186,7 @@ public:
             return false;
         const int value = Probe(Creator).Space->GetCell(x, y);
         if ((value != cvBlue && value != cvBlueScored) || !Probe(Creator).FMyTurn ||
-            Probe(Creator).Session.LastTurnX != x)
+            Probe(Creator).Session.LastTurnX() != x)
             return Fail(QStringLiteral("an accepted move was not applied"));
         ExpectMyTurn = true;
         ++MovesTaken;
@@ -266,7 +266,7 @@ public:
         else if (kind < 72) {
             const QByteArray name = "Soak" + Number(Steps);
             ok = Expect("NAME " + name + " " + RandomText(20), {"205 Ok"}) &&
-                 Probe(Creator).Session.OpponentName == name;
+                 Probe(Creator).Session.OpponentName() == name;
         } else if (kind < 74)
             ok = Expect("NAME " + QByteArray(Pick(0, 3), ' '), {"500 "});
         else if (kind < 82) {
@@ -274,33 +274,33 @@ public:
             const QByteArray line = "Z" + RandomText(60);
             ok = Expect(line, {"400-Unknown Command", "400 " + line});
         } else if (kind < 88)
-            Peer->send(Pick(0, 1) ? "\r\n" : "\n"); // ignored, answered by nothing
+            Peer->Send(Pick(0, 1) ? "\r\n" : "\n"); // ignored, answered by nothing
         else if (kind < 90) {
-            Peer->send("CHAT " + QByteArray(MaxLine + Pick(0, 1000), 'L') + "\r\n");
+            Peer->Send("CHAT " + QByteArray(MaxLine + Pick(0, 1000), 'L') + "\r\n");
             ok = Ended();
         } else if (kind < 93) {
             if (Pick(0, 1))
-                Peer->socket()->abort();
+                Peer->Socket()->abort();
             else
-                Peer->close();
-            Peer->closed = true;
+                Peer->Close();
+            Peer->Closed = true;
             ok = Ended();
         } else if (kind < 95) {
-            Peer->send(Pick(0, 1) ? "QUIT\r\n" : "quit now\r\n");
+            Peer->Send(Pick(0, 1) ? "QUIT\r\n" : "quit now\r\n");
             ok = Ended();
         } else if (kind < 97) {
             // A second joiner is turned away and the game goes on.
-            RawPeer intruder;
-            intruder.connectTo(Probe(Creator).Session.ServerPort());
-            intruder.send("TURN 0 0 8\r\n");
-            ok = Spin([&] { return intruder.closed; }) &&
-                 intruder.received == "300 Too many connections. Try again later.\r\n";
+            TRawPeer intruder;
+            intruder.ConnectTo(Probe(Creator).Session.ServerPort());
+            intruder.Send("TURN 0 0 8\r\n");
+            ok = Spin([&] { return intruder.Closed; }) &&
+                 intruder.Received == "300 Too many connections. Try again later.\r\n";
             if (!ok)
                 Fail(QStringLiteral("a second joiner was not turned away"));
         } else {
             // The player leaves and creates again.
             Find<QPushButton>(Creator, "bNewGame")->click();
-            ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->closed; }) && NewGame();
+            ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->Closed; }) && NewGame();
         }
         if (ok && Creator.Playing() && Probe(Creator).FMyTurn != ExpectMyTurn)
             return Fail(QStringLiteral("the turn is not the one the moves left"));
@@ -367,12 +367,12 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     QVERIFY(creator.Playing() != creator.AtStart());
     QVERIFY(creator.Playing());
     QCOMPARE(Probe(creator).FMyTurn, soak.ExpectMyTurn);
-    QVERIFY(Probe(creator).Session.PeerContext);
+    QVERIFY(Probe(creator).Session.PeerContext());
     QCOMPARE(Boxes(creator), QStringList());
 
     // The player leaves; a real joiner then plays a normal game against the same window.
     Find<QPushButton>(creator, "bNewGame")->click();
-    QVERIFY(Spin([&] { return soak.Peer->closed && creator.AtStart(); }));
+    QVERIFY(Spin([&] { return soak.Peer->Closed && creator.AtStart(); }));
     soak.Peer.reset();
     TTestWindow joiner;
     CreateGame(creator, QStringLiteral("Аня"));
@@ -416,11 +416,11 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
     QFETCH(QString, shown);
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Soak"));
-    RawPeer peer;
-    peer.connectTo(Probe(creator).Session.ServerPort());
-    QVERIFY(Spin([&] { return peer.received.contains("200 helo\r\n"); }));
-    peer.send(lines);
-    QVERIFY(Spin([&] { return peer.received.count("205 Ok\r\n") == 2; }));
+    TRawPeer peer;
+    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    QVERIFY(Spin([&] { return peer.Received.contains("200 helo\r\n"); }));
+    peer.Send(lines);
+    QVERIFY(Spin([&] { return peer.Received.count("205 Ok\r\n") == 2; }));
     QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount(), 1);
     QCOMPARE(Find<QPlainTextEdit>(creator, "mChat")->toPlainText(), shown);
     QVERIFY(!Find<QLabel>(creator, "lBlueName")->text().contains(QLatin1Char('\r')));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTcpSocket>
 #include <QtTest>
 #include <stdexcept>
 
@@ -346,7 +347,7 @@ void TMainTest::startState()
     QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
     QVERIFY(!Probe(w).FMyTurn);
-    QVERIFY(Probe(w).Session.IsServer);
+    QVERIFY(Probe(w).CreateChosen());
     QVERIFY(Probe(w).Space);
     QCOMPARE(Probe(w).Space->GetWidth(), 40);
     // The map and its button follow their panel.
@@ -410,8 +411,13 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
     Find<QLineEdit>(w, "eServerName")->setText("example.org");
     Find<QLineEdit>(w, "ePlayerName")->setText("Имя");
-    Probe(w).Session.PlayerName = "A";
-    Probe(w).Session.OpponentName = "B";
+    // The session's names come from a game: this player's from its start, the peer's from the peer's NAME.
+    TGameSession &session = Probe(w).Session;
+    session.StartCreating("A", 0);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, session.ServerPort());
+    peer.write("NAME B\r\n");
+    QTRY_COMPARE(session.OpponentName(), QByteArray("B"));
     Find<QLabel>(w, "lRedName")->setText("Аня");
     Find<QLabel>(w, "lBlueScore")->setText("3");
     Find<QPlainTextEdit>(w, "mChat")->appendPlainText("A> hi");
@@ -428,10 +434,10 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     QCOMPARE(Find<QPlainTextEdit>(w, "mChat")->toPlainText(), QStringLiteral("A> hi"));
     QCOMPARE(Find<QLineEdit>(w, "eChat")->text(), QStringLiteral("typing"));
     QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 1);
-    QVERIFY(!Probe(w).Session.IsServer);
+    QVERIFY(!Probe(w).CreateChosen());
     QCOMPARE(Find<QLineEdit>(w, "eServerName")->text(), QStringLiteral("example.org"));
-    QCOMPARE(Probe(w).Session.PlayerName, QByteArray("A"));
-    QCOMPARE(Probe(w).Session.OpponentName, QByteArray("B"));
+    QCOMPARE(session.PlayerName(), QByteArray("A"));
+    QCOMPARE(session.OpponentName(), QByteArray("B"));
 
     // The new board is bound: a line scores, growth moves the bars.
     for (int x = 0; x < 5; ++x)
@@ -446,10 +452,10 @@ void TMainTest::radioGroupChoosesTheRole()
     TfrmMain w;
     QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
-    QVERIFY(Probe(w).Session.IsServer);
+    QVERIFY(Probe(w).CreateChosen());
     QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
-    QVERIFY(!Probe(w).Session.IsServer);
+    QVERIFY(!Probe(w).CreateChosen());
     QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
 }
 
@@ -534,7 +540,6 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     QFETCH(bool, myTurn);
     TRecordingMain w;
     Probe(w).StartGame();
-    Probe(w).Session.PlayerColor = cvBlue;
     if (value == cvOutside)
         Find<QScrollBar>(w, "sbHor")->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)

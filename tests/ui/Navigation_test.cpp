@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTcpSocket>
 #include <QtTest>
 #include <climits>
 
@@ -351,8 +352,15 @@ void TNavigationTest::showLastTurnCentresOnThePeersMove()
     QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
     QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
 
-    Probe(w).Session.LastTurnX = 7;
-    Probe(w).Session.LastTurnY = -3;
+    // The peer's move at (7, -3), from a bare socket joined to this window's game.
+    TGameSession &session = Probe(w).Session;
+    session.StartCreating("A", 0);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, session.ServerPort());
+    QTRY_VERIFY(session.PeerContext());
+    Probe(w).SetMyTurn(false);
+    peer.write("TURN 7 -3 8\r\n");
+    QTRY_COMPARE(session.LastTurnX(), 7);
     QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
     QCOMPARE(Probe(w).Viewport.SpaceLeft(), -3);
     QCOMPARE(Probe(w).Viewport.SpaceTop(), -13);

@@ -26,6 +26,7 @@ public:
     const std::optional<QRect> &ClipRect;
     std::function<QPoint()> &CursorPos;
     const TPointerConfinement &Confinement() const { return FWindow.FConfinement; }
+    bool CreateChosen() const { return FWindow.FCreateChosen; }
 
     void ResetGame() { FWindow.ResetGame(); }
     void SetWaiting(bool value) { FWindow.SetWaiting(value); }

@@ -1,6 +1,7 @@
 #include "Spin.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 bool Spin(const std::function<bool()> &condition, std::chrono::milliseconds limit)
