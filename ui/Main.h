@@ -235,7 +235,6 @@ private:
     // The close waits for the leave; once it is over the window closes for good.
     bool FLeftGame = false;
     bool FInsideCloseQuery = false;
-    bool FCreateChosen = true;
     QPointer<TfmAbout> fmAbout;
     bool FSettingsRestored = false;
 };
