@@ -70,6 +70,15 @@ void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
     FServer.StartListening(port);
 }
 
+std::unique_ptr<TLineConnection> TGameSession::StartInProcess(const QByteArray &playerName,
+                                                              TCommandTable peerCommands)
+{
+    FIsServer = true;
+    FPlayerName = playerName;
+    FResetRequested = false;
+    return FServer.ServeInProcess(std::move(peerCommands));
+}
+
 void TGameSession::StartJoining(const QByteArray &playerName, const QString &host, quint16 port,
                                 std::chrono::milliseconds timeLimit)
 {

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class TLineConnection;
 class TSessionHost;
@@ -44,6 +45,9 @@ public:
     // Takes the creator's role and starts listening; fails with TProtocolError (port taken), the role and the
     // name taken all the same.
     void StartCreating(const QByteArray &playerName, quint16 port = GamePort);
+    // Takes the creator's role against a peer that is part of this program: nothing listens, the game starts
+    // at once, and the peer's end of the connection is returned to it, reading with peerCommands.
+    std::unique_ptr<TLineConnection> StartInProcess(const QByteArray &playerName, TCommandTable peerCommands);
     // Takes the joiner's role and starts connecting; the outcome is joined() or joinFailed().
     void StartJoining(const QByteArray &playerName, const QString &host, quint16 port = GamePort,
                       std::chrono::milliseconds timeLimit = TLineClient::ConnectTimeLimit);

@@ -1,5 +1,7 @@
 #include "LineServer.h"
 
+#include "LocalLineConnection.h"
+
 #include "ProtocolError.h"
 #include "TcpLineConnection.h"
 
@@ -71,7 +73,7 @@ void TLineServer::StopListening()
             *server = nullptr;
         }
     }
-    if (TTcpLineConnection *served = FServed) {
+    if (TLineConnection *served = FServed) {
         FServed = nullptr;
         served->Close();
         served->deleteLater();
@@ -115,11 +117,26 @@ void TLineServer::AcceptPending(QTcpServer *server)
 
 void TLineServer::Serve(QTcpSocket *socket)
 {
+    auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
+    if (Begin(connection))
+        connection->StartReading();
+}
+
+std::unique_ptr<TLineConnection> TLineServer::ServeInProcess(TCommandTable peerCommands)
+{
+    auto [ours, theirs] = TLocalLineConnection::MakePair(FCommands, std::move(peerCommands));
+    TLineConnection *connection = ours.release();
+    connection->setParent(this);
+    Begin(connection);
+    return std::move(theirs);
+}
+
+bool TLineServer::Begin(TLineConnection *connection)
+{
     // The previous connection has ended, but was kept so that a session still holding it gets "Connection
     // Closed Gracefully." from a write instead of touching freed memory; the new one takes its place.
     if (FServed)
         FServed->deleteLater();
-    auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
     FServed = connection;
     if (FConnectHandler) {
         try {
@@ -128,13 +145,13 @@ void TLineServer::Serve(QTcpSocket *socket)
             connection->Close();
         }
     }
-    if (connection->IsOpen()) {
-        try {
-            connection->WriteLine("200 helo");
-        } catch (const TProtocolError &) {
-        }
-        connection->StartReading();
+    if (!connection->IsOpen())
+        return false;
+    try {
+        connection->WriteLine("200 helo");
+    } catch (const TProtocolError &) {
     }
+    return true;
 }
 
 // The second joiner gets one line and the door. What it sent is drained unread, so that the close goes out

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class TLineConnection;
 class QTcpServer;
@@ -38,6 +39,10 @@ public:
     // Closes the listening sockets and every connection; written lines still go out. Nothing is read or
     // dispatched after it returns.
     void StopListening();
+    // Serves a connection whose other end is part of this program (the computer player), as an accepted one
+    // is served: the connect handler, then the greeting. Nothing listens. The caller keeps the other end,
+    // which reads with peerCommands; it outlives this side's close, and learns of it as of a peer's.
+    std::unique_ptr<TLineConnection> ServeInProcess(TCommandTable peerCommands);
 
     bool IsListening() const;
     bool ListensOnIPv6() const;
@@ -51,12 +56,14 @@ private:
     bool ListenOn(QTcpServer *server, quint16 port, bool optional);
     void AcceptPending(QTcpServer *server);
     void Serve(QTcpSocket *socket);
+    // Makes connection the served one and greets it; false when its connect handler closed it.
+    bool Begin(TLineConnection *connection);
     void TurnAway(QTcpSocket *socket);
 
     TCommandTable FCommands;
     TConnectHandler FConnectHandler;
     QTcpServer *FIPv4 = nullptr;
     QTcpServer *FIPv6 = nullptr;
-    QPointer<TTcpLineConnection> FServed;
+    QPointer<TLineConnection> FServed;
     QList<QPointer<QTcpSocket>> FTurnedAway;
 };

@@ -2,13 +2,16 @@
 // move and the peer's, the score and the chat. Everything the window reads or writes of the session's
 // role, colour and last move is here.
 #include "AppError.h"
+#include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "GroupHeader.h"
+#include "LineConnection.h"
 #include "Main.h"
 #include "RadioGroup.h"
 #include "Starfield.h"
 #include "WindowText.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@ void TfrmMain::ResetGame()
 {
     setMinimumWidth(width());
     StopListening();
+    FComputer.reset();
 
     Space = std::make_unique<TSpace>();
     Space->OnChange = [this](TSpace &, TGrowFlags flags) { SpaceChanged(flags); };
@@ -104,7 +108,9 @@ QString TfrmMain::IncStr(const QString &text)
 void TfrmMain::rgGameOptionsClick()
 {
     FCreateChosen = rgGameOptions->ItemIndex() == 0;
-    eServerName->setEnabled(!FCreateChosen);
+    FComputerChosen = rgGameOptions->ItemIndex() == 2;
+    eServerName->setEnabled(!FCreateChosen && !FComputerChosen);
+    cbLevel->setEnabled(FComputerChosen);
 }
 
 void TfrmMain::bExitClick()
@@ -126,6 +132,16 @@ void TfrmMain::bOkClick()
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
+    if (FComputerChosen) {
+        // The player creates the game and the computer joins it at once, over a connection inside the
+        // program; from here on the session plays it as any other joiner.
+        if (name.isEmpty())
+            name = FromWindowText(QStringLiteral("Красный"));
+        lRedName->setText(ToWindowText(name));
+        FComputer = std::make_unique<TComputerOpponent>(static_cast<TLevel>(cbLevel->currentIndex()));
+        FComputer->Attach(Session->StartInProcess(name, FComputer->Commands()));
+        return;
+    }
     if (FCreateChosen) {
         if (name.isEmpty())
             name = FromWindowText(QStringLiteral("Красный"));

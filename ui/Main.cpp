@@ -2,6 +2,7 @@
 // and navigation over the board with the map, the bars and centring.
 #include "Main.h"
 
+#include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "ImageButton.h"
 #include "RadioGroup.h"

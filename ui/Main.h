@@ -35,6 +35,8 @@ class TCaptionHelpButton;
 class TDrawGrid;
 class TGroupHeader;
 class TImageButton;
+class QComboBox;
+class TComputerOpponent;
 class TRadioGroup;
 class TStarfield;
 class TStaticText;
@@ -181,6 +183,10 @@ private:
     std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
     // The start panel's choice: create (true) or join. The session takes its role when the game starts.
     bool FCreateChosen = true;
+    // The third choice: a game against the computer, which is created at once.
+    bool FComputerChosen = false;
+    // The other player when it is the computer; made by the start and dropped by the reset.
+    std::unique_ptr<TComputerOpponent> FComputer;
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;
@@ -219,6 +225,7 @@ private:
     QLineEdit *ePlayerName;
     TRadioGroup *rgGameOptions;
     QLineEdit *eServerName;
+    QComboBox *cbLevel;
     QPushButton *bOk;
     QPushButton *bExit;
     QFrame *pWaitConnection;

@@ -13,6 +13,7 @@
 #include "Starfield.h"
 #include "StaticText.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +27,9 @@
 namespace
 {
 const QSize DesignClientSize(726, 554);
+// The start panel's third item, "Играть с компьютером": the radio group, the panel and its buttons grow or
+// move down by one item's height.
+constexpr int ComputerItemHeight = 27;
 
 const QColor RedText(244, 67, 67);
 const QColor BlueText(98, 131, 219);
@@ -192,10 +196,12 @@ void TfrmMain::CreateStartPanel()
 
     rgGameOptions = Named(new TRadioGroup(QStringLiteral("Параметры игры"),
                                           {QStringLiteral("Создать новую игру"),
-                                           QStringLiteral("Присоединиться к созданной игре")},
+                                           QStringLiteral("Присоединиться к созданной игре"),
+                                           QStringLiteral("Играть с компьютером")},
                                           pBegin),
                           "rgGameOptions");
-    rgGameOptions->setGeometry(16, 77, 368, 73);
+    // The third item adds one item's height below the two of a network game; the items keep their places.
+    rgGameOptions->setGeometry(16, 77, 368, 73 + ComputerItemHeight);
     rgGameOptions->SetItemIndex(0);
 
     // Sits inside the radio group's frame, right of the second item, so it must lie above the group.
@@ -204,8 +210,16 @@ void TfrmMain::CreateStartPanel()
     eServerName->setEnabled(false);
     eServerName->raise();
 
-    bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166, 75, 25));
-    bOk = NewButton("bOk", QStringLiteral("Ok"), pBegin, QRect(226, 166, 75, 25));
+    // The computer's level, in the same place beside the third item.
+    cbLevel = Named(new QComboBox(pBegin), "cbLevel");
+    cbLevel->addItems({QStringLiteral("Лёгкий"), QStringLiteral("Средний"), QStringLiteral("Сильный")});
+    cbLevel->setCurrentIndex(1);
+    cbLevel->setGeometry(232, 120 + ComputerItemHeight, 144, 21);
+    cbLevel->setEnabled(false);
+    cbLevel->raise();
+
+    bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166 + ComputerItemHeight, 75, 25));
+    bOk = NewButton("bOk", QStringLiteral("Ok"), pBegin, QRect(226, 166 + ComputerItemHeight, 75, 25));
 
     pWaitConnection = NewPanel("pWaitConnection", pBegin, QFrame::Panel, QFrame::Raised, 1);
     pWaitConnection->setGeometry(75, 75, 250, 57);
@@ -242,6 +256,8 @@ void TfrmMain::SetTabOrder()
                                     rgGameOptions->Item(0),
                                     rgGameOptions->Item(1),
                                     eServerName,
+                                    rgGameOptions->Item(2),
+                                    cbLevel,
                                     bOk,
                                     bExit};
     for (qsizetype i = 1; i < chain.size(); ++i)
@@ -264,7 +280,7 @@ void TfrmMain::LayoutControls()
         {bExitBottomRight, QRect(594, 520, 110, 25), akRight | akBottom},
         {JvCaptionButton_Help, TCaptionHelpButton::DesignGeometry, akRight | akBottom},
         // Anchored nowhere: its centre keeps its proportional place, so it stays about centred.
-        {pBegin, QRect(163, 172, 400, 207), 0},
+        {pBegin, QRect(163, 172, 400, 207 + ComputerItemHeight), 0},
     };
     for (const TPlacement &p : placements)
         p.Control->setGeometry(AnchoredRect(p.Design, DesignClientSize, size(), p.Anchors));

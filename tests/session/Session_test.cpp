@@ -154,19 +154,19 @@ void TSessionTest::eitherSideLeavesWithNewGame()
 // The window that joined one game creates the next and plays red in it; the other joins and plays blue.
 void TSessionTest::theRoleComesWithTheStart()
 {
-    TWindow first;
-    TWindow second;
+    TTestWindow first;
+    TTestWindow second;
     QVERIFY(StartPlaying(first, second));
-    first.bNewGame->click();
+    Find<QPushButton>(first, "bNewGame")->click();
     QTRY_VERIFY(first.AtStart() && second.AtStart());
 
     QVERIFY(StartPlaying(second, first));
     Play(second, 2, 2);
-    QTRY_COMPARE(first.Space->GetCell(2, 2), int(cvRed));
+    QTRY_COMPARE(Probe(first).Space->GetCell(2, 2), int(cvRed));
     Play(first, 3, 3);
-    QTRY_COMPARE(second.Space->GetCell(3, 3), int(cvBlue));
-    QCOMPARE(second.lBlueName->text(), QStringLiteral("Боря"));
-    QCOMPARE(first.Errors + second.Errors, QStringList());
+    QTRY_COMPARE(Probe(second).Space->GetCell(3, 3), int(cvBlue));
+    QCOMPARE(Find<QLabel>(second, "lBlueName")->text(), QStringLiteral("Боря"));
+    QCOMPARE(first.Errors() + second.Errors(), QStringList());
 }
 
 void TSessionTest::closingEitherWindowResetsThePeer_data()

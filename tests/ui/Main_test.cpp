@@ -13,6 +13,7 @@
 #include "StaticText.h"
 #include "TestWindow.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
@@ -188,14 +189,15 @@ const TControlRow ControlTable[] = {
     {"bNewGame", "QPushButton", "pScore", QRect(16, 103, 110, 25), "Новая игра"},
     {"bExitBottomRight", "QPushButton", "", QRect(594, 520, 110, 25), "Выход"},
     {"JvCaptionButton_Help", "TCaptionHelpButton", "", QRect(574, 526, 16, 14), ""},
-    {"pBegin", "QFrame", "", QRect(163, 172, 400, 207), ""},
+    {"pBegin", "QFrame", "", QRect(163, 172, 400, 234), ""},
     {"ghNewGame", "TGroupHeader", "pBegin", QRect(8, 8, 384, 17), "Новая игра"},
     {"lPlayerName", "QLabel", "pBegin", QRect(16, 44, 0, 0), "Вас зовут:"},
     {"ePlayerName", "QLineEdit", "pBegin", QRect(80, 40, 304, 21), ""},
-    {"rgGameOptions", "TRadioGroup", "pBegin", QRect(16, 77, 368, 73), "Параметры игры"},
+    {"rgGameOptions", "TRadioGroup", "pBegin", QRect(16, 77, 368, 100), "Параметры игры"},
     {"eServerName", "QLineEdit", "pBegin", QRect(232, 120, 144, 21), "localhost"},
-    {"bOk", "QPushButton", "pBegin", QRect(226, 166, 75, 25), "Ok"},
-    {"bExit", "QPushButton", "pBegin", QRect(309, 166, 75, 25), "Выход"},
+    {"cbLevel", "QComboBox", "pBegin", QRect(232, 147, 144, 21), ""},
+    {"bOk", "QPushButton", "pBegin", QRect(226, 193, 75, 25), "Ok"},
+    {"bExit", "QPushButton", "pBegin", QRect(309, 193, 75, 25), "Выход"},
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
@@ -303,6 +305,9 @@ void TMainTest::controlsCarryTheirTexts()
     QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->text(), QStringLiteral("Создать новую игру"));
     QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->text(),
              QStringLiteral("Присоединиться к созданной игре"));
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->text(), QStringLiteral("Играть с компьютером"));
+    QCOMPARE(Find<QComboBox>(w, "cbLevel")->currentText(), QStringLiteral("Средний"));
+    QCOMPARE(Find<QComboBox>(w, "cbLevel")->count(), 3);
     QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 0);
     QVERIFY(!Find<QLineEdit>(w, "eServerName")->text().isEmpty());
     QCOMPARE(Find<QPushButton>(w, "bOk")->text(), QStringLiteral("Ok"));
@@ -599,6 +604,8 @@ void TMainTest::startUpFocusAndTabOrder()
                                        Find<TRadioGroup>(w, "rgGameOptions")->Item(0),
                                        Find<TRadioGroup>(w, "rgGameOptions")->Item(1),
                                        Find<QLineEdit>(w, "eServerName"),
+                                       Find<TRadioGroup>(w, "rgGameOptions")->Item(2),
+                                       Find<QComboBox>(w, "cbLevel"),
                                        Find<QPushButton>(w, "bOk"),
                                        Find<QPushButton>(w, "bExit")};
     QList<QWidget *> chain;
@@ -615,7 +622,7 @@ void TMainTest::anchorsFollowTheWindowSize()
 {
     TfrmMain w;
     QCOMPARE(w.size(), QSize(726, 554));
-    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 207));
+    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 234));
     w.show();
     w.resize(826, 654);
     QCOMPARE(Find<QFrame>(w, "pSpace")->geometry(), QRect(8, 8, 342, 342));
@@ -624,8 +631,8 @@ void TMainTest::anchorsFollowTheWindowSize()
     QCOMPARE(Find<QLineEdit>(w, "eChat")->geometry(), QRect(8, 622, 661, 21));
     QCOMPARE(Find<QFrame>(w, "pScore")->geometry(), QRect(678, 374, 142, 136));
     QCOMPARE(Find<QPushButton>(w, "bExitBottomRight")->geometry(), QRect(694, 620, 110, 25));
-    // The start panel's centre keeps its share of the client area: 363/726 across, 275/554 down.
-    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(213, 221, 400, 207));
+    // The start panel's centre keeps its share of the client area: 363/726 across, 289/554 down.
+    QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(213, 224, 400, 234));
 }
 
 void TMainTest::resetSetsTheMinimumWidth()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BackgroundSearch.h"
+#include "CommandTable.h"
+#include "Position.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class TLineConnection;
+struct TCommand;
+
+// The computer as the other player of a game. It is one more kind of peer: the far end of an in-process
+// connection that speaks the joiner's lines (its NAME once, then a TURN for each of its moves, "205" to
+// every line it takes), so the session and the window play it exactly as a joiner across the network.
+// The engine thinks on a worker thread; its move comes back to this object's thread as a queued call.
+class TComputerOpponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The name the computer introduces itself with, in Windows-1251 like every name on the wire.
+    static QByteArray Name();
+
+    explicit TComputerOpponent(TLevel level, QObject *parent = nullptr);
+    // Stops a search still running; its move is dropped.
+    ~TComputerOpponent() override;
+
+    // The joiner's table this opponent reads its end of the connection with.
+    TCommandTable Commands();
+    // Takes its end of the connection and introduces itself.
+    void Attach(std::unique_ptr<TLineConnection> connection);
+
+    bool IsThinking() const { return FSearch.Running(); }
+
+private:
+    void TURNCommand(const TCommand &command);
+    void Think();
+    void PlayFound(std::uint64_t searchNumber, TMove move);
+
+    TLevel FLevel;
+    TPosition FPosition;
+    TBackgroundSearch FSearch;
+    std::unique_ptr<TLineConnection> FConnection;
+    // Numbers each search, so that a move found for a position that has moved on is dropped.
+    std::uint64_t FSearchNumber = 0;
+};
