@@ -1,0 +1,106 @@
+// A window playing the computer at its strong level: how long the computer takes a move as the player
+// sees it (click to the blue mark), and the longest stall of the window's event loop while it thinks,
+// measured by a timer that asks to run every millisecond.
+#include "Application.h"
+#include "FindControl.h"
+#include "GameDriver.h"
+#include "MainProbe.h"
+#include "RadioGroup.h"
+#include "Spin.h"
+#include "TestWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace
+{
+using TClock = std::chrono::steady_clock;
+
+double Milliseconds(TClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The player plays a loose diagonal and the computer answers each move; level 2 is "Сильный".
+void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TTestWindow w(twShown);
+        Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
+        Find<QComboBox>(w, "cbLevel")->setCurrentIndex(2);
+        Find<QPushButton>(w, "bOk")->click();
+        Spin([&] { return w.Playing(); });
+
+        // Only the loop's own passes while the computer thinks count; the benchmark's click runs outside it.
+        TClock::time_point lastTick = TClock::now();
+        TClock::duration longestStall{};
+        bool thinking = false;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const auto now = TClock::now();
+            if (thinking)
+                longestStall = std::max(longestStall, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start();
+
+        std::vector<double> moveTimes;
+        for (int move = 0; move < 12; ++move) {
+            int x = move, y = move % 3;
+            while (Probe(w).Space->GetCell(x, y) != cvEmpty)
+                ++x;
+            PointAt(w, x, y);
+            const auto clicked = TClock::now();
+            Probe(w).dgSpaceClick();
+            lastTick = TClock::now();
+            thinking = true;
+            const bool answered =
+                Spin([&] { return Probe(w).FMyTurn || !w.Playing(); }, std::chrono::seconds(10));
+            thinking = false;
+            if (!answered || !w.Playing())
+                break;
+            moveTimes.push_back(Milliseconds(TClock::now() - clicked));
+        }
+        ticker.stop();
+        std::sort(moveTimes.begin(), moveTimes.end());
+        const auto at = [&](double q) {
+            return moveTimes.empty() ? 0.0 : moveTimes[std::size_t(q * double(moveTimes.size() - 1))];
+        };
+        state.counters["moves"] = double(moveTimes.size());
+        state.counters["move_p50_ms"] = at(0.5);
+        state.counters["move_p95_ms"] = at(0.95);
+        state.counters["longest_stall_ms"] = Milliseconds(longestStall);
+
+        // Leaving while it thinks: from the click on "Новая игра" to the start panel.
+        PointAt(w, 40, 40);
+        Probe(w).dgSpaceClick();
+        const auto leave = TClock::now();
+        Find<QPushButton>(w, "bNewGame")->click();
+        Spin([&] { return w.AtStart(); });
+        state.counters["leave_while_thinking_ms"] = Milliseconds(TClock::now() - leave);
+    }
+}
+BENCHMARK(BM_StrongComputerKeepsTheWindowLive)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
