@@ -236,6 +236,7 @@ private slots:
     void startUpFocusAndTabOrder();
     void anchorsFollowTheWindowSize();
     void resetSetsTheMinimumWidth();
+    void resetWhileMaximisedTakesTheNormalWidth();
     void newGameLeavesThenResets();
     void resetMessage();
     void errorBoxText_data();
@@ -637,6 +638,19 @@ void TMainTest::resetSetsTheMinimumWidth()
     Probe(w).ResetGame();
     QCOMPARE(w.minimumWidth(), 900);
     QCOMPARE(w.minimumHeight(), 554);
+}
+
+void TMainTest::resetWhileMaximisedTakesTheNormalWidth()
+{
+    TTestWindow w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized() && w.width() > 726);
+    Probe(w).ResetGame();
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    // The window can still be made as narrow as it was before the maximise.
+    QCOMPARE(w.minimumWidth(), 726);
 }
 
 void TMainTest::newGameLeavesThenResets()
