@@ -16,7 +16,9 @@ TDrawGrid::TDrawGrid(int columns, int rows, int cellWidth, int cellHeight, int l
 
 QColor TDrawGrid::BackgroundColor() const
 {
-    return palette().color(QPalette::Base);
+    // The active colour even while disabled: the start and waiting panels lie over the grids, which keep
+    // showing the board as it is rather than greyed.
+    return palette().color(QPalette::Active, QPalette::Base);
 }
 
 QRect TDrawGrid::CellRect(int column, int row) const

@@ -21,7 +21,9 @@
 
 void TfrmMain::ResetGame()
 {
-    setMinimumWidth(width());
+    // A maximised window is as wide as the screen; the minimum is the width it goes back to.
+    const QRect normal = normalGeometry();
+    setMinimumWidth(normal.isValid() ? normal.width() : width());
     StopListening();
     FComputer.reset();
 
@@ -121,14 +123,28 @@ void TfrmMain::bExitClick()
 void TfrmMain::bNewGameClick()
 {
     LeaveGame([this] {
+        if (FCloseWhenLeft) {
+            FLeftGame = true;
+            close();
+            return;
+        }
         if (!Terminating())
             ResetGame();
     });
 }
 
+// A line break pasted into a box would end the line on the wire early and leave the rest for the peer to
+// take as a command of its own; it counts as a blank, as it does in the name the settings file keeps.
+static QByteArray OneLineOfTypedText(const QLineEdit &box)
+{
+    QString text = box.text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return FromWindowText(text);
+}
+
 void TfrmMain::bOkClick()
 {
-    QByteArray name = FromWindowText(ePlayerName->text());
+    QByteArray name = OneLineOfTypedText(*ePlayerName);
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
@@ -172,7 +188,7 @@ void TfrmMain::eChatKeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    const QByteArray text = FromWindowText(eChat->text());
+    const QByteArray text = OneLineOfTypedText(*eChat);
     SendLine("CHAT " + text);
     AddChatLine(Session->PlayerName() + "> " + text);
     eChat->clear();

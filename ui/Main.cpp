@@ -125,9 +125,12 @@ void TfrmMain::FormCloseQuery(QCloseEvent *event)
 {
     if (!FLeftGame) {
         event->ignore();
-        // A second close while the joiner waits for the creator changes nothing.
-        if (Session->IsLeaving())
+        // The joiner waits for the creator: the close goes ahead when that leave is over, whether the close
+        // or "Новая игра" began it.
+        if (Session->IsLeaving()) {
+            FCloseWhenLeft = true;
             return;
+        }
         // The leave may end at once (the creator, or no game) or later (the joiner waits for the creator);
         // a late end closes the window again. A failure while leaving stops the close: the error goes to
         // the filter and the window stays.

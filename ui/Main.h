@@ -242,6 +242,8 @@ private:
     // The close waits for the leave; once it is over the window closes for good.
     bool FLeftGame = false;
     bool FInsideCloseQuery = false;
+    // A close came while "Новая игра" waited for the creator; the window closes when that leave is over.
+    bool FCloseWhenLeft = false;
     QPointer<TfmAbout> fmAbout;
     bool FSettingsRestored = false;
 };

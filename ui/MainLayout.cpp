@@ -7,6 +7,7 @@
 #include "FontSubstitutes.h"
 #include "GroupHeader.h"
 #include "ImageButton.h"
+#include "LineFramer.h"
 #include "Main.h"
 #include "RadioGroup.h"
 #include "Resources.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <string_view>
 
 namespace
 {
@@ -83,6 +85,13 @@ void SetTextColor(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
     widget->setPalette(palette);
 }
+
+// The most a box may hold so that the line it makes, the command word, its blank, the text and the CR, still
+// fits the peer's line limit. A Windows-1251 character is one byte, so characters count as bytes.
+int MaxTypedLength(std::string_view word)
+{
+    return int(TLineFramer::MaxLineLength - qsizetype(word.size()) - 2);
+}
 } // namespace
 
 void TfrmMain::SetUpWindow()
@@ -116,6 +125,7 @@ void TfrmMain::CreateControls()
     mChat->setMaximumBlockCount(10000);
 
     eChat = Named(new QLineEdit(this), "eChat");
+    eChat->setMaxLength(MaxTypedLength("CHAT"));
 
     CreateScorePanel();
 
@@ -193,6 +203,8 @@ void TfrmMain::CreateStartPanel()
 
     ePlayerName = Named(new QLineEdit(pBegin), "ePlayerName");
     ePlayerName->setGeometry(80, 40, 304, 21);
+    // Also cuts a longer name read from the settings file.
+    ePlayerName->setMaxLength(MaxTypedLength("NAME"));
 
     rgGameOptions = Named(new TRadioGroup(QStringLiteral("Параметры игры"),
                                           {QStringLiteral("Создать новую игру"),

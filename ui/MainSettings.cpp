@@ -74,6 +74,11 @@ void TfrmMain::RestoreSettingsAtShow()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     Guarded([this] { fsMain->RestoreWindowState(); });
+    // Said once, when the window first shows: the file was not read, so none of its settings apply.
+    if (AppIniFileStorage.WasTooLarge())
+        ShowMessage(
+            QStringLiteral("Файл настроек tavolk.ini больше 1 МБ и не прочитан: игра начата с настройками "
+                           "по умолчанию, файл оставлен как есть."));
 }
 
 // Once the close has gone ahead; the destruction then finds the state saved.

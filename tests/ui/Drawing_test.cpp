@@ -67,6 +67,7 @@ class TDrawingTest : public QObject
     Q_OBJECT
 private slots:
     void newBoardIsALightSquareInGray();
+    void disabledGridsKeepTheWindowColour();
     void glyphsOnBothGrids_data();
     void glyphsOnBothGrids();
     void boardViewShowsGrayOutside();
@@ -101,6 +102,23 @@ void TDrawingTest::newBoardIsALightSquareInGray()
         for (int c = 0; c < 20; ++c)
             QCOMPARE(view.pixelColor(17 * c + 8, 17 * r + 8),
                      Find<TDrawGrid>(w, "dgSpace")->BackgroundColor());
+}
+
+// Under the start and the waiting panel both grids are disabled; they still show the board in white.
+void TDrawingTest::disabledGridsKeepTheWindowColour()
+{
+    TfrmMain w;
+    const QColor white(Qt::white);
+    for (const char *name : {"dgSpace", "dgMap"})
+        QVERIFY(!Find<TDrawGrid>(w, name)->isEnabled());
+    const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
+    // The middle pixels of the start square's corner cells and of the map's current cell.
+    for (const QPoint &cell : {QPoint(36, 36), QPoint(75, 75), QPoint(56, 56)})
+        QCOMPARE(map.pixelColor(3 * cell.x() + 1, 3 * cell.y() + 1), white);
+    QCOMPARE(map.pixelColor(339, 100), white);
+    const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
+    for (const QPoint &cell : {QPoint(0, 0), QPoint(10, 10), QPoint(19, 19)})
+        QCOMPARE(view.pixelColor(17 * cell.x() + 8, 17 * cell.y() + 8), white);
 }
 
 void TDrawingTest::glyphsOnBothGrids_data()

@@ -4,6 +4,7 @@
 #include "CaptionHelpButton.h"
 #include "FileBytes.h"
 #include "FindControl.h"
+#include "LineFramer.h"
 #include "MainProbe.h"
 #include "SettingsFolder.h"
 #include "TestWindow.h"
@@ -42,6 +43,8 @@ private slots:
     void nameAndPlacementSurviveTheNextRun();
     void badIntegerGoesToTheErrorBox_data();
     void badIntegerGoesToTheErrorBox();
+    void storedNameIsCutToWhatTheWireTakes();
+    void hugeFileIsToldOnceAndLeftAlone();
     void helpButtonOpensTheAboutBoxModally();
     void helpButtonSitsInItsGap_data();
     void helpButtonSitsInItsGap();
@@ -195,6 +198,38 @@ void TMainSettingsTest::badIntegerGoesToTheErrorBox()
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QVERIFY(next.ErrorBoxes.isEmpty());
     QCOMPARE(Find<QLineEdit>(next, "ePlayerName")->text(), QStringLiteral("Player"));
+}
+
+// A name from an old or hand-edited file could be longer than "NAME " + name + CR may be on the wire.
+void TMainSettingsTest::storedNameIsCutToWhatTheWireTakes()
+{
+    const int longest = int(TLineFramer::MaxLineLength) - 6;
+    WriteFile(FPath, "[Main]\r\nePlayerName_Text=" + QByteArray(2 * longest, 'x') + "\r\n");
+    TTestWindow w(twHidden, FPath);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(Find<QLineEdit>(w, "ePlayerName")->text(), QString(longest, QLatin1Char('x')));
+}
+
+void TMainSettingsTest::hugeFileIsToldOnceAndLeftAlone()
+{
+    const QByteArray huge = "[Main]\r\nePlayerName_Text=Player\r\n" + QByteArray(2 << 20, ';');
+    WriteFile(FPath, huge);
+    {
+        TTestWindow w(twHidden, FPath);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.hide();
+        w.show();
+        QCOMPARE(w.Messages, QStringList({QStringLiteral(
+                                 "Файл настроек tavolk.ini больше 1 МБ и не прочитан: игра начата с "
+                                 "настройками по умолчанию, файл оставлен как есть.")}));
+        QVERIFY(w.ErrorBoxes.isEmpty());
+        QCOMPARE(Find<QLineEdit>(w, "ePlayerName")->text(), QString());
+        QCOMPARE(w.size(), QSize(726, 554));
+        QVERIFY(w.close());
+    }
+    QCOMPARE(ReadFile(FPath), huge);
 }
 
 void TMainSettingsTest::helpButtonOpensTheAboutBoxModally()

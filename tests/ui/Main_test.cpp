@@ -238,6 +238,7 @@ private slots:
     void startUpFocusAndTabOrder();
     void anchorsFollowTheWindowSize();
     void resetSetsTheMinimumWidth();
+    void resetWhileMaximisedTakesTheNormalWidth();
     void newGameLeavesThenResets();
     void resetMessage();
     void errorBoxText_data();
@@ -644,6 +645,19 @@ void TMainTest::resetSetsTheMinimumWidth()
     Probe(w).ResetGame();
     QCOMPARE(w.minimumWidth(), 900);
     QCOMPARE(w.minimumHeight(), 554);
+}
+
+void TMainTest::resetWhileMaximisedTakesTheNormalWidth()
+{
+    TTestWindow w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized() && w.width() > 726);
+    Probe(w).ResetGame();
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    // The window can still be made as narrow as it was before the maximise.
+    QCOMPARE(w.minimumWidth(), 726);
 }
 
 void TMainTest::newGameLeavesThenResets()
