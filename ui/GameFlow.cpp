@@ -180,6 +180,13 @@ void TfrmMain::AddChatLine(const QByteArray &line)
     mChat->appendPlainText(OneLineOfPeerText(line));
 }
 
+void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)
+{
+    mChat->appendPlainText((peersMove ? QStringLiteral("Ход соперника отклонён: ")
+                                      : QStringLiteral("Ваш ход отклонён соперником: ")) +
+                           OneLineOfPeerText(reason));
+}
+
 void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     Space->MakeTurn(x, y, color);
