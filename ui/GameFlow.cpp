@@ -162,14 +162,6 @@ void TfrmMain::eChatKeyDown(int key)
     eChat->clear();
 }
 
-// The peer's bytes as one line of window text. Only the CR right before the LF ends a line on the wire; one
-// inside the peer's text would otherwise start a new line, in the chat log one that seems to come from
-// someone else.
-static QString OneLineOfPeerText(const QByteArray &bytes)
-{
-    return ToWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
-}
-
 void TfrmMain::ShowOpponentName(const QByteArray &name)
 {
     (Session->IsServer() ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
