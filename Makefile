@@ -49,10 +49,13 @@ clang: deps build-clang/build.ninja
 bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
+# New inputs go to build-fuzz/corpus/<target>; the committed seeds in tests/fuzz/corpus are only read.
 fuzz: deps build-fuzz/build.ninja
 	cmake --build --preset fuzz -j $(JOBS)
-	@for f in build-fuzz/tests/fuzz/*_fuzz; do echo "== $$f"; \
-	  $$f -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=1024 || exit 1; done
+	@for f in build-fuzz/tests/fuzz/*_fuzz; do echo "== $$f"; t=$$(basename $$f); \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  $$f build-fuzz/corpus/$$t tests/fuzz/corpus/$$t -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=1024 \
+	  || exit 1; done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

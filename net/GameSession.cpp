@@ -158,6 +158,7 @@ void TGameSession::ServerConnect(TLineConnection &connection)
     FResetRequested = false;
     connect(&connection, &TLineConnection::peerClosed, this, &TGameSession::ConnectionLost);
     connect(&connection, &TLineConnection::readFailed, this, &TGameSession::ConnectionLost);
+    connect(&connection, &TLineConnection::lineReceived, this, &TGameSession::AnswerReceived);
     SendLine("NAME " + FPlayerName);
     FHost.SetMyTurn(true);
     FHost.StartGame();
@@ -165,7 +166,16 @@ void TGameSession::ServerConnect(TLineConnection &connection)
 
 void TGameSession::ClientConnected(TLineConnection &connection)
 {
+    connect(&connection, &TLineConnection::lineReceived, this, &TGameSession::AnswerReceived);
     connection.WriteLine("NAME " + FPlayerName);
+}
+
+// Of the lines this side sends, only TURN is ever refused by a peer like this one; its 500 answer is the only
+// word that the boards now differ.
+void TGameSession::AnswerReceived(const QByteArray &line)
+{
+    if (line.startsWith("500") && (line.size() == 3 || line.at(3) == ' '))
+        FHost.ShowRefusedMove(false, line.mid(4));
 }
 
 void TGameSession::ClientDisconnect()
@@ -210,6 +220,7 @@ void TGameSession::TURNCommand(const TCommand &command)
     if (refusal) {
         FLastTurnX = previousX;
         FLastTurnY = previousY;
+        FHost.ShowRefusedMove(true, refusal);
         throw TProtocolError(refusal);
     }
     FHost.DoTurn(FLastTurnX, FLastTurnY, color);

@@ -80,6 +80,7 @@ private:
     void ServerConnect(TLineConnection &connection);
     void ClientConnected(TLineConnection &connection);
     void ClientDisconnect();
+    void AnswerReceived(const QByteArray &line);
     // A connection that ended without QUIT: a killed peer, a broken network, a joiner turned away.
     void ConnectionLost();
     void RequestReset();

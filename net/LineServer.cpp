@@ -7,6 +7,30 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
+namespace
+{
+
+// The end of what this side sends, while what the other side sends is still read.
+void ShutDownSending(qintptr descriptor)
+{
+    if (descriptor == -1)
+        return;
+#ifdef Q_OS_WIN
+    ::shutdown(SOCKET(descriptor), SD_SEND);
+#else
+    ::shutdown(int(descriptor), SHUT_WR);
+#endif
+}
+
+} // namespace
 
 TLineServer::TLineServer(const TCommandHandlers &handlers, QObject *parent)
     : QObject(parent), FCommands(TCommandTable::CreatorTable(handlers))
@@ -154,8 +178,10 @@ bool TLineServer::Begin(TLineConnection *connection)
     return true;
 }
 
-// The second joiner gets one line and the door. What it sent is drained unread, so that the close goes out
-// as an orderly end instead of a reset that could destroy the line before the joiner reads it.
+// The second joiner gets one line and the door. Every joiner has sent its NAME by then, and a socket closed
+// with unread bytes goes out as a reset that can destroy the line before the joiner reads it. So only the
+// sending side is shut once the line is out, and what the joiner sends is read and dropped until it closes
+// or TurnAwayDrainLimit has passed.
 void TLineServer::TurnAway(QTcpSocket *socket)
 {
     socket->setParent(this);
@@ -163,6 +189,16 @@ void TLineServer::TurnAway(QTcpSocket *socket)
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, [this] { FTurnedAway.removeAll(nullptr); });
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        if (socket->bytesToWrite() == 0)
+            ShutDownSending(socket->socketDescriptor());
+    });
+    auto *limit = new QTimer(socket);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    limit->start(TurnAwayDrainLimit);
     socket->write("300 Too many connections. Try again later.\r\n");
-    socket->disconnectFromHost();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,8 @@ class TLineServer : public QObject
 
 public:
     static constexpr int ListenBacklog = 15;
+    // How long a turned-away joiner may keep its socket open after the refusal went out.
+    static constexpr std::chrono::milliseconds TurnAwayDrainLimit = std::chrono::seconds(2);
 
     // Runs for a newly served connection before its greeting and before anything it sent is read. A
     // TProtocolError it throws closes that connection without greeting it.

@@ -19,6 +19,11 @@ public:
     virtual void ShowOpponentName(const QByteArray &name) = 0;
     // One line of the chat log, bytes from the wire or typed here.
     virtual void AddChatLine(const QByteArray &line) = 0;
+    // A move was refused, so the two boards now differ: the peer's move by this side (reason is this side's
+    // refusal), or this side's move by the peer (reason is the text of the peer's 500 answer). The wire
+    // carries no more than the answer, which a peer may ignore; without this both players would wait for
+    // each other.
+    virtual void ShowRefusedMove(bool peersMove, const QByteArray &reason) = 0;
     // Posts the reset to the window's queue; the window runs it later, unless the program is terminating.
     virtual void PostResetGame() = 0;
 

@@ -16,6 +16,11 @@ QString ToWindowText(const QByteArray &bytes)
     return Cp1251().toUnicode(bytes);
 }
 
+QString OneLineOfPeerText(const QByteArray &bytes)
+{
+    return ToWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 QByteArray FromWindowText(const QString &text)
 {
     return Cp1251().fromUnicode(text);

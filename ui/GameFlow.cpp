@@ -194,14 +194,6 @@ void TfrmMain::eChatKeyDown(int key)
     eChat->clear();
 }
 
-// The peer's bytes as one line of window text. Only the CR right before the LF ends a line on the wire; one
-// inside the peer's text would otherwise start a new line, in the chat log one that seems to come from
-// someone else.
-static QString OneLineOfPeerText(const QByteArray &bytes)
-{
-    return ToWindowText(bytes).replace(QLatin1Char('\r'), QLatin1Char(' '));
-}
-
 void TfrmMain::ShowOpponentName(const QByteArray &name)
 {
     (Session->IsServer() ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
@@ -210,6 +202,13 @@ void TfrmMain::ShowOpponentName(const QByteArray &name)
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
     mChat->appendPlainText(OneLineOfPeerText(line));
+}
+
+void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)
+{
+    mChat->appendPlainText((peersMove ? QStringLiteral("Ход соперника отклонён: ")
+                                      : QStringLiteral("Ваш ход отклонён соперником: ")) +
+                           OneLineOfPeerText(reason));
 }
 
 void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)

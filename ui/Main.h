@@ -129,6 +129,7 @@ private:
     std::int32_t CellAt(std::int32_t x, std::int32_t y) const override { return Space->GetCell(x, y); }
     void ShowOpponentName(const QByteArray &name) override;
     void AddChatLine(const QByteArray &line) override;
+    void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
 
     // --- Navigation ---
     void sbChange();

@@ -190,8 +190,8 @@ void PeerSends(const QByteArray &bytes)
     } else if (word == "TURN") {
         // A refused move leaves everything; a parameter that fails to parse keeps the ones read before it.
         const bool refused = x && y && color;
-        Check(session.LastTurnX() == (x && !refused ? *x : lastX), "LastTurnX after a failed TURN");
-        Check(session.LastTurnY() == (y && !refused ? *y : lastY), "LastTurnY after a failed TURN");
+        Check(session.LastTurnX() == (refused ? lastX : x.value_or(lastX)), "LastTurnX after a failed TURN");
+        Check(session.LastTurnY() == (refused ? lastY : y.value_or(lastY)), "LastTurnY after a failed TURN");
         if (x && y)
             Check(Probe(w).Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
     } else {
@@ -200,7 +200,7 @@ void PeerSends(const QByteArray &bytes)
     }
     if (word == "NAME" && !params.isEmpty()) {
         Check(session.OpponentName() == params[0], "OpponentName is not the first word of NAME");
-        Check(Find<QLabel>(w, "lBlueName")->text() == ToWindowText(params[0]),
+        Check(Find<QLabel>(w, "lBlueName")->text() == OneLineOfPeerText(params[0]),
               "the blue label does not show the peer's name");
     } else {
         Check(session.OpponentName() == opponent, "a line other than NAME changed OpponentName");
@@ -208,8 +208,7 @@ void PeerSends(const QByteArray &bytes)
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
         const QString shown = Find<QPlainTextEdit>(w, "mChat")->document()->lastBlock().text();
-        const QString expected =
-            ToWindowText(opponent + "> " + line.mid(5)).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        const QString expected = OneLineOfPeerText(opponent + "> " + line.mid(5));
         if (shown != expected) {
             std::fprintf(stderr, "shown    %s\nexpected %s\n", shown.toUtf8().toHex(' ').constData(),
                          expected.toUtf8().toHex(' ').constData());

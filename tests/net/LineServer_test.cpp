@@ -3,6 +3,7 @@
 #include "LineServer.h"
 #include "ProtocolError.h"
 #include "RawPeer.h"
+#include "Spin.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -10,6 +11,11 @@
 #include <QTest>
 
 #include <memory>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -322,6 +328,60 @@ private slots:
         QTRY_VERIFY(!server->ServedConnection());
         TRawPeer third;
         QVERIFY(servedPeer(third));
+    }
+
+    // Every joiner sends its NAME at once, so the refusal meets a line it never reads; closing on that line
+    // sends a reset that can take the refusal with it. The race is lost only now and then, hence the rounds.
+    void aTurnedAwayJoinerThatSentItsNameGetsTheRefusal()
+    {
+        TRawPeer first;
+        QVERIFY(servedPeer(first));
+
+        for (int round = 0; round < 40; ++round) {
+            QTcpSocket second;
+            second.connectToHost(QHostAddress::LocalHost, server->ServerPort());
+            second.write("NAME Second\r\n");
+            QVERIFY(Spin(
+                [&] { return second.state() == QAbstractSocket::ConnectedState && !second.bytesToWrite(); }));
+            // Read below Qt, so that a reset shows apart from an orderly end: a joiner on a system that drops
+            // what it has not read yet when a reset comes would have lost the line.
+            const int descriptor = ::dup(int(second.socketDescriptor()));
+            second.abort();
+            QByteArray received;
+            ssize_t got = 1;
+            QVERIFY(Spin([&] {
+                char buffer[256];
+                got = ::recv(descriptor, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (got > 0)
+                    received.append(buffer, got);
+                return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            }));
+            const int error = errno;
+            ::close(descriptor);
+            QVERIFY2(got == 0, qPrintable(QString("round %1: %2").arg(round).arg(strerror(error))));
+            QCOMPARE(received, TurnedAway);
+        }
+        QVERIFY(events.isEmpty());
+    }
+
+    // A joiner that never closes still gives its socket back once the drain has had its time.
+    void aTurnedAwayJoinerThatNeverClosesIsReleased()
+    {
+        TRawPeer first;
+        QVERIFY(servedPeer(first));
+
+        const auto turnedAway = [this] {
+            return server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly).size();
+        };
+        TRawPeer second;
+        // Left unread, the refusal fills the buffer and Qt stops reading, so this side never sees the end.
+        second.Reading = false;
+        second.Socket()->setReadBufferSize(1);
+        second.ConnectTo(server->ServerPort());
+        second.Send("NAME Second\r\n");
+        QVERIFY(Spin([&] { return turnedAway() == 1; }));
+        QVERIFY(Spin([&] { return turnedAway() == 0; },
+                     TLineServer::TurnAwayDrainLimit + std::chrono::seconds(3)));
     }
 
     void servesBothAddressFamilies_data()

@@ -63,6 +63,8 @@ private slots:
     void failedListenShowsTheErrorAndUnlocks();
     void peerIsChecked_data();
     void peerIsChecked();
+    void refusedMovesShowInTheChat_data();
+    void refusedMovesShowInTheChat();
     void namesAndChatFromThePeerArePlainBytes();
     void creatorResetsOnceWhenThePeerVanishes();
     void joinerLeaveGivesUpOnASilentCreator();
@@ -312,6 +314,44 @@ void TSessionTest::peerIsChecked()
     QVERIFY(WaitFor(peer, "205 Ok\r\n"));
     QCOMPARE(Probe(creator).Space->GetCell(1, 1), int(cvBlue));
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
+}
+
+// The wire carries a refusal only as a 500 answer, which the peer may ignore; the chat is where both players
+// learn that the boards differ. The creator has moved at (0, 0) before each row.
+void TSessionTest::refusedMovesShowInTheChat_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("chatLine");
+    QTest::newRow("peer's move on a taken cell")
+        << QByteArray("TURN 0 0 8") << QByteArray("500 Cell is not free")
+        << QStringLiteral("Ход соперника отклонён: Cell is not free");
+    QTest::newRow("peer's move in the wrong colour")
+        << QByteArray("TURN 1 1 4") << QByteArray("500 Wrong colour")
+        << QStringLiteral("Ход соперника отклонён: Wrong colour");
+    QTest::newRow("own move refused by the peer")
+        << QByteArray("500 Cell is not free") << QByteArray("400-Unknown Command")
+        << QStringLiteral("Ваш ход отклонён соперником: Cell is not free");
+}
+
+void TSessionTest::refusedMovesShowInTheChat()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, chatLine);
+    TTestWindow creator;
+    CreateGame(creator, QStringLiteral("Аня"));
+    TRawPeer peer;
+    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    QVERIFY(WaitFor(peer, "200 helo\r\n"));
+    QTRY_VERIFY(creator.Playing());
+    Play(creator, 0, 0);
+    QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
+
+    peer.Received.clear();
+    peer.Send(line + "\r\n");
+    QVERIFY(WaitFor(peer, answer));
+    QCOMPARE(creator.LastChatLine(), chatLine);
 }
 
 void TSessionTest::namesAndChatFromThePeerArePlainBytes()
