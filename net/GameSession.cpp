@@ -88,7 +88,7 @@ void TGameSession::StartJoining(const QByteArray &playerName, const QString &hos
     try {
         FClient.ConnectToHost(host, port, timeLimit);
     } catch (const TProtocolError &error) {
-        emit joinFailed(error.Message());
+        emit joinFailed(error.Message(), TLineClient::TFailure::cfOther);
     }
 }
 
@@ -166,6 +166,14 @@ void TGameSession::ServerConnect(TLineConnection &connection)
 
 void TGameSession::ClientConnected(TLineConnection &connection)
 {
+    FAwaitingFirstLine = true;
+    FTurnedAway = false;
+    connect(&connection, &TLineConnection::lineReceived, this, [this](const QByteArray &line) {
+        if (!FAwaitingFirstLine || line.isEmpty())
+            return;
+        FAwaitingFirstLine = false;
+        FTurnedAway = line.startsWith("300");
+    });
     connect(&connection, &TLineConnection::lineReceived, this, &TGameSession::AnswerReceived);
     connection.WriteLine("NAME " + FPlayerName);
 }
@@ -190,6 +198,9 @@ void TGameSession::ConnectionLost()
         return;
     if (FIsServer)
         FPeerContext = nullptr;
+    // The creator closes right after its 300 line; the player hears why the game ended before it began.
+    if (!FIsServer && std::exchange(FTurnedAway, false))
+        emit joinFailed("Too many connections.", TLineClient::TFailure::cfTurnedAway);
     RequestReset();
 }
 

@@ -69,7 +69,9 @@ public:
 
 signals:
     void joined();
-    void joinFailed(const QByteArray &message);
+    // A connect that failed, or a creator that turned this joiner away (then after joined(), and the reset
+    // follows as for any lost connection).
+    void joinFailed(const QByteArray &message, TLineClient::TFailure reason);
 
 private:
     // The command handlers, named after the commands.
@@ -100,6 +102,9 @@ private:
     QPointer<TLineConnection> FPeerContext;
     // One reset per game: a QUIT and the close that follows it must not reset the window twice.
     bool FResetRequested = false;
+    // The joiner's first line from the creator tells a game ("NAME") from a turn-away ("300").
+    bool FAwaitingFirstLine = false;
+    bool FTurnedAway = false;
     bool FLeaving = false;
     std::function<void()> FLeaveDone;
     QTimer FLeaveTimer;

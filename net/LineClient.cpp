@@ -3,6 +3,7 @@
 #include "ProtocolError.h"
 #include "TcpLineConnection.h"
 
+#include <QHostInfo>
 #include <QTcpSocket>
 
 namespace
@@ -24,14 +25,32 @@ bool EndsAnswer(const QByteArray &line)
     return line.size() < 4 || line.at(3) == ' ';
 }
 
+TLineClient::TFailure FailureOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return TLineClient::TFailure::cfRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return TLineClient::TFailure::cfHostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return TLineClient::TFailure::cfTimedOut;
+    default:
+        return TLineClient::TFailure::cfOther;
+    }
+}
+
 } // namespace
 
 TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
     : QObject(parent), FCommands(TCommandTable::JoinerTable(handlers))
 {
+    FLookup = [this](const QString &name, std::function<void(QList<QHostAddress>)> done) {
+        QHostInfo::lookupHost(name, this,
+                              [done = std::move(done)](const QHostInfo &info) { done(info.addresses()); });
+    };
     FConnectTimer.setSingleShot(true);
     connect(&FConnectTimer, &QTimer::timeout, this,
-            [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut); });
+            [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut, TFailure::cfTimedOut); });
 }
 
 TLineClient::~TLineClient()
@@ -44,16 +63,78 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     if (IsConnecting() || IsConnected())
         throw TProtocolError("Already connected.");
     DropConnection();
+    FConnecting = true;
+    FPort = port;
+    FAddresses.clear();
+    FNextAddress = 0;
+    FSawTimeout = false;
+    FSawRefusal = false;
+    FConnectTimer.start(timeLimit);
+    // An IPv6 address is often written in brackets, as in a URL.
+    QString name = host.trimmed();
+    if (name.size() > 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    QHostAddress literal;
+    if (literal.setAddress(name)) {
+        TryAddresses({literal});
+        return;
+    }
+    const int attempt = ++FAttempt;
+    FLookup(name, [this, attempt](QList<QHostAddress> addresses) {
+        if (attempt == FAttempt && FConnecting)
+            TryAddresses(addresses);
+    });
+}
+
+void TLineClient::TryAddresses(const QList<QHostAddress> &addresses)
+{
+    if (addresses.isEmpty()) {
+        ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
+        return;
+    }
+    FAddresses = addresses;
+    ConnectNext();
+}
+
+void TLineClient::ConnectNext()
+{
+    // A creator whose SYNs are dropped times out in the system long before the program's limit; every
+    // address gets another go until that limit ends the connect.
+    if (FNextAddress == FAddresses.size())
+        FNextAddress = 0;
     FSocket = new QTcpSocket(this);
     connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
-    connect(FSocket, &QTcpSocket::errorOccurred, this,
-            [this, socket = FSocket] { ConnectFailedWith(socket->errorString().toUtf8()); });
-    FConnectTimer.start(timeLimit);
-    FSocket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    connect(FSocket, &QTcpSocket::errorOccurred, this, [this, socket = FSocket] { SocketFailed(socket); });
+    FSocket->connectToHost(FAddresses.at(FNextAddress++), FPort);
+}
+
+void TLineClient::SocketFailed(QTcpSocket *socket)
+{
+    if (socket != FSocket)
+        return;
+    const QAbstractSocket::SocketError error = socket->error();
+    const QByteArray message = socket->errorString().toUtf8();
+    DropSocket();
+    if (error == QAbstractSocket::SocketTimeoutError)
+        FSawTimeout = true;
+    if (error == QAbstractSocket::ConnectionRefusedError) {
+        FSawRefusal = true;
+        FRefusal = message;
+    }
+    if (FNextAddress < FAddresses.size() || FSawTimeout) {
+        ConnectNext();
+        return;
+    }
+    if (FSawRefusal)
+        ConnectFailedWith(FRefusal, TFailure::cfRefused);
+    else
+        ConnectFailedWith(message, FailureOf(error));
 }
 
 void TLineClient::Abort()
 {
+    FConnecting = false;
+    ++FAttempt;
     FConnectTimer.stop();
     DropSocket();
     FWaiting = false;
@@ -98,6 +179,7 @@ void TLineClient::SendAndWait(QByteArrayView command)
 
 void TLineClient::SocketConnected()
 {
+    FConnecting = false;
     FConnectTimer.stop();
     QTcpSocket *socket = FSocket;
     FSocket = nullptr;
@@ -116,7 +198,7 @@ void TLineClient::SocketConnected()
             connection->blockSignals(true);
             connection->Close();
             DropConnection();
-            emit connectFailed(QByteArray(error.what()));
+            emit connectFailed(QByteArray(error.what()), TFailure::cfOther);
             return;
         }
     }
@@ -125,13 +207,15 @@ void TLineClient::SocketConnected()
         connection->StartReading();
 }
 
-void TLineClient::ConnectFailedWith(const QByteArray &message)
+void TLineClient::ConnectFailedWith(const QByteArray &message, TFailure reason)
 {
-    if (!FSocket)
+    if (!FConnecting)
         return;
+    FConnecting = false;
+    ++FAttempt;
     FConnectTimer.stop();
     DropSocket();
-    emit connectFailed(message);
+    emit connectFailed(message, reason);
 }
 
 void TLineClient::DropSocket()

@@ -3,6 +3,8 @@
 #include "CommandTable.h"
 
 #include <QByteArrayList>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -14,36 +16,52 @@ class TLineConnection;
 class QTcpSocket;
 class TTcpLineConnection;
 
-// The joiner's side: connects to the creator over IPv4, dispatches the creator's lines through the joiner's
-// table, and sends a command and waits for its answer (QUIT). Connecting and waiting never block: their
-// outcome arrives as signals.
+// The joiner's side: connects to the creator over IPv4 or IPv6, dispatches the creator's lines through the
+// joiner's table, and sends a command and waits for its answer (QUIT). Connecting and waiting never block:
+// their outcome arrives as signals.
 class TLineClient : public QObject
 {
     Q_OBJECT
 
 public:
+    // Why a connect failed, as far as the joiner can tell; the window words it for the player.
+    enum class TFailure {
+        cfOther,        // the message says what
+        cfRefused,      // the machine answered, but nothing listens on the port
+        cfTimedOut,     // nothing answered within the time limit
+        cfHostNotFound, // the name has no address
+        cfTurnedAway,   // the creator already plays with someone and sent its 300 line
+    };
+    Q_ENUM(TFailure)
+
     static constexpr std::chrono::milliseconds ConnectTimeLimit = std::chrono::seconds(120);
 
     // Runs once the connection is made, before anything the creator sent is read; it may write lines. A
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
     // message.
     using TConnectedHandler = std::function<void(TLineConnection &)>;
+    // Looks a host name up and hands its addresses, none when it has none, to done; done may run at once or
+    // later on this thread. The system's resolver unless replaced (a test's names need no hosts file).
+    using TLookup = std::function<void(const QString &name, std::function<void(QList<QHostAddress>)> done)>;
 
     explicit TLineClient(const TCommandHandlers &handlers, QObject *parent = nullptr);
     ~TLineClient() override;
 
     void SetConnectedHandler(TConnectedHandler handler) { FConnectedHandler = std::move(handler); }
+    void SetLookup(TLookup lookup) { FLookup = std::move(lookup); }
 
-    // Starts connecting to host (a dotted IPv4 address or a name resolved to IPv4) on port. The outcome is
-    // connected() or connectFailed(): "Connect timed out." after timeLimit, or the system's reason (unknown
-    // host, refused, unreachable). Throws TProtocolError while a connect is under way or a connection is
-    // open.
+    // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
+    // whose addresses are tried in turn. An address that times out in the system's own connect (about a
+    // minute when the creator's firewall drops the attempt) is tried again while timeLimit lasts. The
+    // outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the system's
+    // reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
+    // differently). Throws TProtocolError while a connect is under way or a connection is open.
     void ConnectToHost(const QString &host, quint16 port,
                        std::chrono::milliseconds timeLimit = ConnectTimeLimit);
     // Drops a connect under way or an open connection without any signal (for the window's own end).
     void Abort();
 
-    bool IsConnecting() const { return FSocket != nullptr; }
+    bool IsConnecting() const { return FConnecting; }
     bool IsConnected() const;
     TLineConnection *Connection() const;
     const TCommandTable &Commands() const { return FCommands; }
@@ -64,7 +82,7 @@ public:
 signals:
     // The connected handler has run; the lines the creator sent are read right after this signal.
     void connected();
-    void connectFailed(const QByteArray &message);
+    void connectFailed(const QByteArray &message, TLineClient::TFailure reason);
     // The connection was closed from this side: by the QUIT entry after its answer, or by Close().
     void disconnected();
     // The reader noticed that the creator closed the connection; nothing is written by this side.
@@ -75,8 +93,11 @@ signals:
     void waitFailed(const QByteArray &message);
 
 private:
+    void TryAddresses(const QList<QHostAddress> &addresses);
+    void ConnectNext();
+    void SocketFailed(QTcpSocket *socket);
     void SocketConnected();
-    void ConnectFailedWith(const QByteArray &message);
+    void ConnectFailedWith(const QByteArray &message, TFailure reason);
     void DropSocket();
     void DropConnection();
     void CollectAnswerLine(const QByteArray &line);
@@ -85,7 +106,17 @@ private:
     TCommandTable FCommands;
     TConnectedHandler FConnectedHandler;
     QTimer FConnectTimer;
-    QTcpSocket *FSocket = nullptr; // the connect under way
+    TLookup FLookup;
+    bool FConnecting = false;
+    // Tells the lookup of the current connect from a late one of an earlier connect.
+    int FAttempt = 0;
+    QList<QHostAddress> FAddresses;
+    qsizetype FNextAddress = 0;
+    quint16 FPort = 0;
+    bool FSawTimeout = false;
+    bool FSawRefusal = false;
+    QByteArray FRefusal;
+    QTcpSocket *FSocket = nullptr; // the address being tried
     QPointer<TTcpLineConnection> FConnection;
     bool FWaiting = false;
     QByteArrayList FAnswer;

@@ -5,8 +5,10 @@
 #include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "GroupHeader.h"
+#include "JoinAddressList.h"
 #include "LineConnection.h"
 #include "Main.h"
+#include "PortMapper.h"
 #include "RadioGroup.h"
 #include "Starfield.h"
 #include "WindowText.h"
@@ -68,6 +70,11 @@ void TfrmMain::SetWaiting(bool value)
             control->setEnabled(!value);
     }
     bExit->setEnabled(true);
+    // The creator's copy buttons stay usable.
+    pWaitConnection->setEnabled(true);
+    PlaceWaitingPanel(value && FCreateChosen);
+    if (value && FCreateChosen)
+        ShowJoinAddresses();
     pWaitConnection->setVisible(value);
     // Only a real change starts or stops the stars.
     if (Starfield->Active() != value)
@@ -164,6 +171,8 @@ void TfrmMain::bOkClick()
         lRedName->setText(ToWindowText(name));
         try {
             Session->StartCreating(name, GamePortNumber);
+            // Only once listening: the router's answer may take seconds, the joiner next door need not wait.
+            PortMapper->Start(Session->ServerPort());
         } catch (const std::exception &error) {
             // The port is taken: say so, then let the player try again or join instead.
             aeMainException(error);
@@ -177,10 +186,34 @@ void TfrmMain::bOkClick()
     Session->StartJoining(name, eServerName->text(), GamePortNumber, ConnectTimeLimit);
 }
 
-void TfrmMain::JoinFailed()
+void TfrmMain::JoinFailed(TLineClient::TFailure reason)
 {
-    ShowMessage(QStringLiteral("Невозможно соединиться с сервером"));
+    QString text = QStringLiteral("Невозможно соединиться с сервером");
+    const QString why = JoinFailureText(reason);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    ShowMessage(text);
     SetWaiting(false);
+}
+
+// The system's own wording is English and technical; the player gets what to check instead.
+QString TfrmMain::JoinFailureText(TLineClient::TFailure reason)
+{
+    switch (reason) {
+    case TLineClient::TFailure::cfRefused:
+        return QStringLiteral("По этому адресу игра не создана.");
+    case TLineClient::TFailure::cfTimedOut:
+        return QStringLiteral("Компьютер не отвечает: проверьте адрес и что порт %1 открыт в брандмауэре "
+                              "создателя игры.")
+            .arg(GamePort);
+    case TLineClient::TFailure::cfHostNotFound:
+        return QStringLiteral("Нет компьютера с таким именем.");
+    case TLineClient::TFailure::cfTurnedAway:
+        return QStringLiteral("По этому адресу уже идёт игра.");
+    case TLineClient::TFailure::cfOther:
+        break;
+    }
+    return QString();
 }
 
 // Enter sends the chat line, blanks and all; an empty input still sends the word and its blank.
@@ -231,6 +264,43 @@ void TfrmMain::LeaveGame(std::function<void()> done)
 void TfrmMain::StopListening()
 {
     Session->Reset();
+    PortMapper->Stop();
+}
+
+void TfrmMain::ShowJoinAddresses()
+{
+    FJoinAddresses = JoinAddresses();
+    UpdateJoinAddresses();
+}
+
+void TfrmMain::UpdateJoinAddresses()
+{
+    if (!wJoinAddresses->isVisibleTo(pWaitConnection))
+        return;
+    const bool opened = PortMapper->State() == TPortMapper::TState::psOpened;
+    wJoinAddresses->SetAddresses(FJoinAddresses, opened ? PortMapper->ExternalAddress() : QString());
+    wJoinAddresses->SetPortLine(PortMappingLine());
+    PlaceWaitingPanel(true);
+}
+
+QString TfrmMain::PortMappingLine() const
+{
+    const QString port = QString::number(Session->ServerPort());
+    switch (PortMapper->State()) {
+    case TPortMapper::TState::psOff:
+        if (!PortMapper->IsEnabled())
+            return QStringLiteral("Автоматическое открытие порта выключено");
+        break;
+    case TPortMapper::TState::psTrying:
+        break;
+    case TPortMapper::TState::psOpened:
+        return QStringLiteral("Порт %1 открыт на роутере").arg(port);
+    case TPortMapper::TState::psRefused:
+        return QStringLiteral("Роутер не открыл порт %1: откройте его вручную").arg(port);
+    case TPortMapper::TState::psNoRouter:
+        return QStringLiteral("Роутер не найден: если он есть, откройте на нём порт %1 вручную").arg(port);
+    }
+    return QStringLiteral("Запрашиваем роутер…");
 }
 
 void TfrmMain::dgSpaceClick()

@@ -5,6 +5,8 @@
 #include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "ImageButton.h"
+#include "JoinAddresses.h"
+#include "PortMapper.h"
 #include "RadioGroup.h"
 
 #include <QApplication>
@@ -45,11 +47,20 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
 
     Session = std::make_unique<TGameSession>(*this);
     connect(Session.get(), &TGameSession::joined, this, [this] { Guarded([this] { StartGame(); }); });
-    connect(Session.get(), &TGameSession::joinFailed, this, [this] { Guarded([this] { JoinFailed(); }); });
+    connect(Session.get(), &TGameSession::joinFailed, this,
+            [this](const QByteArray &, TLineClient::TFailure reason) {
+                Guarded([this, reason] { JoinFailed(reason); });
+            });
+
+    JoinAddresses = [] { return TJoinAddresses::Current(); };
+    PortMapper = std::make_unique<TPortMapper>();
+    connect(PortMapper.get(), &TPortMapper::stateChanged, this,
+            [this] { Guarded([this] { UpdateJoinAddresses(); }); });
 
     CreateControls();
     CreateHelpControls();
     LoadSettingsAtCreate();
+    PortMapper->SetEnabled(FPortMapping);
     SetTabOrder();
     ConnectControls();
     BindGrids();
@@ -66,7 +77,10 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
 
 TfrmMain::~TfrmMain()
 {
+    PortMapper->disconnect(this);
     SaveSettingsAtDestroy();
+    // Its destruction takes the mapping off the router.
+    PortMapper.reset();
 }
 
 // Every handler that can fail runs guarded, so that its failure never unwinds through the toolkit.

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,8 @@ class TGroupHeader;
 class TImageButton;
 class QComboBox;
 class TComputerOpponent;
+class TJoinAddressList;
+class TPortMapper;
 class TRadioGroup;
 class TStarfield;
 class TStaticText;
@@ -104,6 +107,9 @@ private:
     void LayoutControls();
     void ConnectControls();
     void BindGrids();
+    // The waiting panel as the joiner sees it, or grown for the creator's addresses, with the start panel
+    // grown below it so that bOk and bExit stay clear of it.
+    void PlaceWaitingPanel(bool withAddresses);
 
     // --- Window states and the game (GameFlow.cpp) ---
     void ResetGame();
@@ -117,9 +123,16 @@ private:
     void bExitClick();
     void bNewGameClick();
     void bOkClick();
-    void JoinFailed();
+    void JoinFailed(TLineClient::TFailure reason);
+    // The second line of the failed join's message box; empty when there is nothing plain to say.
+    static QString JoinFailureText(TLineClient::TFailure reason);
     // Turns the creator's listening off and forgets the peer's connection.
     void StopListening();
+    // Takes this machine's addresses for the waiting creator's panel, as they are at this moment.
+    void ShowJoinAddresses();
+    // The addresses and the router's line as they stand.
+    void UpdateJoinAddresses();
+    QString PortMappingLine() const;
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
@@ -182,6 +195,13 @@ private:
     // Where a game is created or joined; tests use free ports and short limits.
     quint16 GamePortNumber = GamePort;
     std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
+    // Forwards the game port on the home router while this window listens.
+    std::unique_ptr<TPortMapper> PortMapper;
+    // tavolk.ini's PortMapping: whether the router is asked at all.
+    bool FPortMapping = true;
+    // Where this machine can be reached; tests replace it.
+    std::function<QStringList()> JoinAddresses;
+    QStringList FJoinAddresses;
     // The start panel's choice: create (true) or join. The session takes its role when the game starts.
     bool FCreateChosen = true;
     // The third choice: a game against the computer, which is created at once.
@@ -232,6 +252,9 @@ private:
     QFrame *pWaitConnection;
     TStarfield *Starfield;
     TStaticText *stConnection;
+    TJoinAddressList *wJoinAddresses;
+    // Grows while the creator's waiting panel shows the addresses.
+    int FBeginHeight = 207;
 
     // --- Settings file and help ---
     TSettingsFile AppIniFileStorage;

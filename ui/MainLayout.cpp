@@ -7,6 +7,7 @@
 #include "FontSubstitutes.h"
 #include "GroupHeader.h"
 #include "ImageButton.h"
+#include "JoinAddressList.h"
 #include "LineFramer.h"
 #include "Main.h"
 #include "RadioGroup.h"
@@ -32,6 +33,7 @@ const QSize DesignClientSize(726, 554);
 // The start panel's third item, "Играть с компьютером": the radio group, the panel and its buttons grow or
 // move down by one item's height.
 constexpr int ComputerItemHeight = 27;
+constexpr int DesignBeginHeight = 207 + ComputerItemHeight;
 
 const QColor RedText(244, 67, 67);
 const QColor BlueText(98, 131, 219);
@@ -253,6 +255,9 @@ void TfrmMain::CreateStartPanel()
         Named(new TStaticText(QStringLiteral("Ожидание подключения..."), pWaitConnection), "stConnection");
     stConnection->setGeometry(27, 21, 194, 20);
     stConnection->raise();
+    wJoinAddresses = Named(new TJoinAddressList(pWaitConnection), "wJoinAddresses");
+    wJoinAddresses->setFont(WindowFont(11));
+    wJoinAddresses->hide();
 
     // Lies above everything else until a game starts.
     pBegin->raise();
@@ -292,8 +297,32 @@ void TfrmMain::LayoutControls()
         {bExitBottomRight, QRect(594, 520, 110, 25), akRight | akBottom},
         {JvCaptionButton_Help, TCaptionHelpButton::DesignGeometry, akRight | akBottom},
         // Anchored nowhere: its centre keeps its proportional place, so it stays about centred.
-        {pBegin, QRect(163, 172, 400, 207 + ComputerItemHeight), 0},
+        {pBegin, QRect(163, 172, 400, DesignBeginHeight), 0},
     };
     for (const TPlacement &p : placements)
         p.Control->setGeometry(AnchoredRect(p.Design, DesignClientSize, size(), p.Anchors));
+    // A start panel grown for the creator's addresses keeps its top-left where the design height puts it.
+    pBegin->resize(pBegin->width(), FBeginHeight);
+}
+
+void TfrmMain::PlaceWaitingPanel(bool withAddresses)
+{
+    constexpr int starsHeight = 55;
+    QRect panel(75, 75, 250, starsHeight + 2);
+    wJoinAddresses->setVisible(withAddresses);
+    if (withAddresses) {
+        // Across the start panel below its header, down to just above the buttons.
+        panel = QRect(8, 30, 384, 0);
+        wJoinAddresses->resize(panel.width() - 2, wJoinAddresses->height());
+        const int listHeight = wJoinAddresses->NeededHeight();
+        wJoinAddresses->setGeometry(1, starsHeight + 4, panel.width() - 2, listHeight);
+        panel.setHeight(starsHeight + 4 + listHeight + 1);
+    }
+    pWaitConnection->setGeometry(panel);
+    Starfield->setGeometry(1, 1, panel.width() - 2, starsHeight);
+    stConnection->move(27 + (panel.width() - 250) / 2, 21);
+    FBeginHeight = std::max(DesignBeginHeight, panel.bottom() + 1 + 8 + 25 + 8);
+    bOk->move(226, FBeginHeight - 41);
+    bExit->move(309, FBeginHeight - 41);
+    LayoutControls();
 }

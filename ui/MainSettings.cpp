@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CaptionHelpButton.h"
 #include "Main.h"
+#include "PortMappingKey.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -53,6 +54,7 @@ void TfrmMain::a_HelpContentsExecute()
 void TfrmMain::LoadSettingsAtCreate()
 {
     AppIniFileStorage.LoadSettings();
+    FPortMapping = TPortMappingKey::Read(AppIniFileStorage);
     fsMain = std::make_unique<TWindowStateStore>(AppIniFileStorage, *this, *ePlayerName);
 }
 
@@ -92,5 +94,7 @@ void TfrmMain::SaveSettingsAtClose()
 void TfrmMain::SaveSettingsAtDestroy()
 {
     fsMain->SaveIfNotSaved();
+    // After the window's keys, so that a new file holds them first and in their usual order.
+    TPortMappingKey::Write(AppIniFileStorage, FPortMapping);
     AppIniFileStorage.WriteSettingsFile();
 }

@@ -265,17 +265,21 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("timesOut");
+        QTest::addColumn<TLineClient::TFailure>("reason");
 
-        QTest::newRow("nobody listens") << QString("127.0.0.1") << false;
-        QTest::newRow("IPv6 address") << QString("::1") << false;
-        QTest::newRow("unknown host") << QString("no-such-host.invalid") << false;
-        QTest::newRow("no answer") << QString("127.0.0.1") << true;
+        QTest::newRow("nobody listens") << QString("127.0.0.1") << false << TLineClient::TFailure::cfRefused;
+        QTest::newRow("nobody listens on IPv6")
+            << QString("::1") << false << TLineClient::TFailure::cfRefused;
+        QTest::newRow("unknown host")
+            << QString("no-such-host.invalid") << false << TLineClient::TFailure::cfHostNotFound;
+        QTest::newRow("no answer") << QString("127.0.0.1") << true << TLineClient::TFailure::cfTimedOut;
     }
 
     void connectFailures()
     {
         QFETCH(QString, host);
         QFETCH(bool, timesOut);
+        QFETCH(TLineClient::TFailure, reason);
 
         quint16 port = 0;
         QTcpServer silent;
@@ -291,17 +295,12 @@ private slots:
             QTRY_COMPARE(queued->state(), QAbstractSocket::ConnectedState);
             port = silent.serverPort();
         } else {
-            // A port that was just free on both families; IPv4-only connects must not reach an IPv6 listener.
+            // A port that was just free on both families.
             QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHostIPv6, 0) || probe.listen(QHostAddress::LocalHost, 0));
+            if (host == "::1" && !probe.listen(QHostAddress::LocalHostIPv6, 0))
+                QSKIP("This system has no IPv6");
+            QVERIFY(probe.isListening() || probe.listen(QHostAddress::LocalHost, 0));
             port = probe.serverPort();
-            if (host == "::1") {
-                listener.reset();
-                listener = std::make_unique<QTcpServer>();
-                probe.close();
-                if (!listener->listen(QHostAddress::LocalHostIPv6, port))
-                    QSKIP("This system has no IPv6");
-            }
         }
 
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
@@ -313,12 +312,74 @@ private slots:
             QCOMPARE(message, QByteArray("Connect timed out."));
         else
             QVERIFY2(!message.isEmpty() && message != "Connect timed out.", message.constData());
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
         QCOMPARE(connected.count(), 0);
         QVERIFY(events.isEmpty());
         QVERIFY(!client->IsConnecting());
         QVERIFY(!client->IsConnected());
         QCOMPARE(FailureOf([&] { client->WriteLine("NAME x"); }),
                  QByteArray("Connection Closed Gracefully."));
+    }
+
+    void joinsOverEveryKindOfAddress_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("IPv4") << QString("127.0.0.1");
+        QTest::newRow("IPv6") << QString("::1");
+        QTest::newRow("IPv6 in brackets") << QString("[::1]");
+        QTest::newRow("name") << QString("localhost");
+    }
+
+    void joinsOverEveryKindOfAddress()
+    {
+        QFETCH(QString, host);
+        if (host.contains(':')) {
+            listener = std::make_unique<QTcpServer>();
+            if (!listener->listen(QHostAddress::LocalHostIPv6, 0))
+                QSKIP("This system has no IPv6");
+            connect(listener.get(), &QTcpServer::newConnection, this,
+                    [this] { creator = std::make_unique<TRawPeer>(listener->nextPendingConnection()); });
+        }
+        client->ConnectToHost(host, listener->serverPort());
+        QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
+        QVERIFY(client->IsConnected());
+    }
+
+    // A name's first address may be one the creator does not listen on (its IPv6 address while it listens
+    // on IPv4 only, an old address): the next one is tried.
+    void triesEveryAddressOfAName_data()
+    {
+        QTest::addColumn<QList<QHostAddress>>("addresses");
+        QTest::addColumn<bool>("joins");
+        const QHostAddress refusing("127.0.0.2");
+        QTest::newRow("second accepts")
+            << QList<QHostAddress>{refusing, QHostAddress(QHostAddress::LocalHost)} << true;
+        QTest::newRow("all refuse") << QList<QHostAddress>{refusing, QHostAddress("127.0.0.3")} << false;
+        QTest::newRow("no address") << QList<QHostAddress>{} << false;
+    }
+
+    void triesEveryAddressOfAName()
+    {
+        QFETCH(QList<QHostAddress>, addresses);
+        QFETCH(bool, joins);
+        QStringList asked;
+        client->SetLookup([&](const QString &name, std::function<void(QList<QHostAddress>)> done) {
+            asked << name;
+            done(addresses);
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost("creator.example", listener->serverPort(), std::chrono::seconds(10));
+        QCOMPARE(asked, QStringList{"creator.example"});
+        if (joins) {
+            QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
+            QVERIFY(client->IsConnected());
+            return;
+        }
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(),
+                 addresses.isEmpty() ? TLineClient::TFailure::cfHostNotFound
+                                     : TLineClient::TFailure::cfRefused);
+        QVERIFY(!client->IsConnecting());
     }
 
     void failingConnectedHandlerFailsTheConnect()

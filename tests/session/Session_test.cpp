@@ -59,6 +59,7 @@ private slots:
     void closingEitherWindowResetsThePeer();
     void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
     void joinerTurnedAwayReturnsToStartOnce();
+    void joiningNobodyShowsTheMessageAndUnlocks_data();
     void joiningNobodyShowsTheMessageAndUnlocks();
     void failedListenShowsTheErrorAndUnlocks();
     void peerIsChecked_data();
@@ -227,18 +228,51 @@ void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
     QCOMPARE(second.ResetsPosted, 1);
     QCOMPARE(second.Errors(), QStringList());
     QVERIFY(creator.Playing() && first.Playing());
+    QCOMPARE(second.Messages, QStringList{QStringLiteral(
+                                  "Невозможно соединиться с сервером\nПо этому адресу уже идёт игра.")});
+}
+
+void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << QStringLiteral("127.0.0.1") << false
+                             << QStringLiteral("По этому адресу игра не создана.");
+    QTest::newRow("timedOut") << QStringLiteral("127.0.0.1") << true
+                              << QStringLiteral(
+                                     "Компьютер не отвечает: проверьте адрес и что порт 4848 открыт в "
+                                     "брандмауэре создателя игры.");
+    QTest::newRow("hostNotFound") << QStringLiteral("no-such-host.invalid") << false
+                                  << QStringLiteral("Нет компьютера с таким именем.");
 }
 
 void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    QFETCH(QString, host);
+    QFETCH(bool, silent);
+    QFETCH(QString, reason);
+    quint16 port = 0;
+    QTcpServer silentListener;
+    QTcpSocket queued;
+    if (silent) {
+        // A listener that never accepts, with its one queued place taken: further connects get no answer.
+        silentListener.setListenBacklogSize(0);
+        QVERIFY(silentListener.listen(QHostAddress::LocalHost));
+        silentListener.pauseAccepting();
+        queued.connectToHost(QHostAddress::LocalHost, silentListener.serverPort());
+        QTRY_COMPARE(queued.state(), QAbstractSocket::ConnectedState);
+        port = silentListener.serverPort();
+    } else {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
 
     TTestWindow joiner;
-    JoinGame(joiner, QStringLiteral("Боря"), port);
-    QTRY_COMPARE(joiner.Messages, QStringList{QStringLiteral("Невозможно соединиться с сервером")});
+    JoinGame(joiner, QStringLiteral("Боря"), port, host, std::chrono::milliseconds(silent ? 300 : 5000));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        joiner.Messages, QStringList{QStringLiteral("Невозможно соединиться с сервером\n") + reason}, 10000);
     QVERIFY(joiner.AtStart());
     QVERIFY(Find<QLineEdit>(joiner, "ePlayerName")->isEnabled());
     QVERIFY(Find<QLineEdit>(joiner, "eServerName")->isEnabled());

@@ -6,6 +6,7 @@
 #include "FindControl.h"
 #include "LineFramer.h"
 #include "MainProbe.h"
+#include "PortMapper.h"
 #include "SettingsFolder.h"
 #include "TestWindow.h"
 #include "WindowStateStore.h"
@@ -39,6 +40,8 @@ private slots:
     void init();
 
     void firstRunCreatesTheFileAtTheEnd();
+    void portMappingKeySwitchesTheRouterRequest_data();
+    void portMappingKeySwitchesTheRouterRequest();
     void nameAndPlacementSurviveTheNextRun_data();
     void nameAndPlacementSurviveTheNextRun();
     void badIntegerGoesToTheErrorBox_data();
@@ -109,8 +112,37 @@ void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()
                                 norm +
                                 "\r\n"
                                 "ePlayerName_Text=Player\r\n"
+                                "PortMapping=1\r\n"
                                 "\r\n";
     QCOMPARE(ReadFile(FPath), expected);
+}
+
+void TMainSettingsTest::portMappingKeySwitchesTheRouterRequest_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("off") << QByteArray("PortMapping=0\r\n") << false << QByteArray("PortMapping=0\r\n");
+    QTest::newRow("on") << QByteArray("PortMapping=1\r\n") << true << QByteArray("PortMapping=1\r\n");
+    QTest::newRow("missing") << QByteArray() << true << QByteArray("PortMapping=1\r\n");
+    QTest::newRow("no number") << QByteArray("PortMapping=abc\r\n") << true
+                               << QByteArray("PortMapping=1\r\n");
+}
+
+// The key is read with the file and kept in it; no window here creates a game, so no router is asked.
+void TMainSettingsTest::portMappingKeySwitchesTheRouterRequest()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, enabled);
+    QFETCH(QByteArray, written);
+    WriteFile(FPath, "[Main]\r\nePlayerName_Text=Player\r\n" + stored);
+    {
+        TfrmMain w(nullptr, FPath);
+        QCOMPARE(Probe(w).PortMapper().IsEnabled(), enabled);
+    }
+    const QByteArray file = ReadFile(FPath);
+    QVERIFY2(file.contains("\r\n" + written), file.constData());
+    QVERIFY(file.indexOf("ePlayerName_Text=") < file.indexOf("PortMapping="));
 }
 
 void TMainSettingsTest::nameAndPlacementSurviveTheNextRun_data()

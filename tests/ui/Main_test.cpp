@@ -201,6 +201,8 @@ const TControlRow ControlTable[] = {
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
+    // Filled and placed only while the creator waits.
+    {"wJoinAddresses", "TJoinAddressList", "pWaitConnection", QRect(0, 0, 100, 30), ""},
 };
 
 void ShowActive(QWidget &w)
@@ -368,7 +370,13 @@ void TMainTest::waitingState()
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
     QVERIFY(Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
     QVERIFY(Find<TStarfield>(w, "Starfield")->Active());
-    QVERIFY(AllEnabled(StartPanelControls(w), false));
+    // The waiting panel itself stays usable: the creator copies its addresses from there.
+    QList<QWidget *> locked = StartPanelControls(w);
+    QWidget *waiting = Find<QFrame>(w, "pWaitConnection");
+    locked.removeIf(
+        [waiting](QWidget *control) { return control == waiting || waiting->isAncestorOf(control); });
+    QVERIFY(AllEnabled(locked, false));
+    QVERIFY(waiting->isEnabled());
     QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
     QVERIFY(AllEnabled(GameControls(w), false));
     // A second call leaves the stars running.

@@ -17,15 +17,16 @@ void CreateGame(TfrmMain &w, const QString &name, quint16 port)
     probe.bOkClick();
 }
 
-void JoinGame(TfrmMain &w, const QString &name, quint16 port)
+void JoinGame(TfrmMain &w, const QString &name, quint16 port, const QString &host,
+              std::chrono::milliseconds timeLimit)
 {
     TfrmMainProbe probe(w);
     Find<QLineEdit>(w, "ePlayerName")->setText(name);
     Find<TRadioGroup>(w, "rgGameOptions")->SetItemIndex(1);
     probe.rgGameOptionsClick();
-    Find<QLineEdit>(w, "eServerName")->setText(QStringLiteral("127.0.0.1"));
+    Find<QLineEdit>(w, "eServerName")->setText(host);
     probe.GamePortNumber = port;
-    probe.ConnectTimeLimit = std::chrono::seconds(5);
+    probe.ConnectTimeLimit = timeLimit;
     probe.bOkClick();
 }
 

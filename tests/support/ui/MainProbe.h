@@ -12,7 +12,7 @@ public:
         : Space(window.Space), FMyTurn(window.FMyTurn), Session(*window.Session),
           GamePortNumber(window.GamePortNumber), ConnectTimeLimit(window.ConnectTimeLimit),
           Viewport(window.Viewport), Updating(window.Updating), ClipRect(window.ClipRect),
-          CursorPos(window.CursorPos), FWindow(window)
+          CursorPos(window.CursorPos), JoinAddresses(window.JoinAddresses), FWindow(window)
     {
     }
 
@@ -25,6 +25,10 @@ public:
     const bool &Updating;
     const std::optional<QRect> &ClipRect;
     std::function<QPoint()> &CursorPos;
+    // This machine's addresses as the creator's waiting panel takes them.
+    std::function<QStringList()> &JoinAddresses;
+    // The window's router client: the test window switches it off, a test aims it at a fake router.
+    TPortMapper &PortMapper() { return *FWindow.PortMapper; }
     const TPointerConfinement &Confinement() const { return FWindow.FConfinement; }
     bool CreateChosen() const { return FWindow.FCreateChosen; }
 

@@ -1,6 +1,8 @@
 #include "TestWindow.h"
 
 #include "FindControl.h"
+#include "MainProbe.h"
+#include "PortMapper.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -19,6 +21,8 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         if (OnBox)
             OnBox(text);
     };
+    // A test never asks the real router; the one that needs a router aims this at a fake.
+    Probe(*this).PortMapper().SetEnabled(false);
     if (show == twShown)
         this->show();
 }

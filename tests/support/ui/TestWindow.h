@@ -11,7 +11,8 @@
 enum TTestWindowShow { twHidden, twShown };
 
 // A main window for the tests and the benchmarks: its error and message boxes are recorded instead of
-// shown, so that nothing blocks, and its posted resets and applied moves are counted and timed.
+// shown, so that nothing blocks, it never asks the home router to open a port, and its posted resets and
+// applied moves are counted and timed.
 class TTestWindow : public TfrmMain
 {
 public:

@@ -1,0 +1,164 @@
+// The creator's waiting panel: where the joiner can reach it, the copy buttons, and the home router's line,
+// with the window's port mapper aimed at a fake router on loopback.
+#include "FakeRouter.h"
+#include "FindControl.h"
+#include "GameDriver.h"
+#include "MainProbe.h"
+#include "PortMapper.h"
+#include "TestWindow.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QThread>
+#include <QtTest>
+
+namespace
+{
+constexpr int RouterWait = 10000;
+
+const QStringList Addresses = {QStringLiteral("tavolk-pc.home.arpa"), QStringLiteral("192.168.1.20"),
+                               QStringLiteral("2001:db8:1234:5678:9abc:def0:1234:5678")};
+
+QStringList ShownAddresses(const TTestWindow &w)
+{
+    QStringList shown;
+    for (int i = 0;; ++i) {
+        const auto *label = w.findChild<QLabel *>(QStringLiteral("lJoinAddress%1").arg(i));
+        if (!label)
+            return shown;
+        shown << label->text();
+    }
+}
+
+// Every label of the panel shows its whole text, and everything lies inside what holds it.
+void VerifyNothingClipped(const TTestWindow &w)
+{
+    const auto *panel = Find<QFrame>(w, "pWaitConnection");
+    const auto *begin = Find<QFrame>(w, "pBegin");
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(panel))
+            continue;
+        QVERIFY2(label->sizeHint().width() <= label->width() || label->wordWrap(), qPrintable(label->text()));
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height() || !label->wordWrap(),
+                 qPrintable(label->text()));
+        QVERIFY2(panel->rect().contains(label->mapTo(panel, label->rect().bottomRight())),
+                 qPrintable(label->text()));
+    }
+    for (const QPushButton *button : panel->findChildren<QPushButton *>())
+        QVERIFY(button->sizeHint().width() <= button->width() + 4);
+    QVERIFY(begin->rect().contains(panel->geometry()));
+    for (const char *name : {"bOk", "bExit"}) {
+        const QRect button = Find<QPushButton>(w, name)->geometry();
+        QVERIFY2(begin->rect().contains(button) && !button.intersects(panel->geometry()), name);
+    }
+    QVERIFY(w.rect().contains(begin->geometry()));
+}
+} // namespace
+
+class TJoinPanelTest : public QObject
+{
+    Q_OBJECT
+
+    QThread FRouterThread;
+    TFakeRouter *FRouter = nullptr;
+
+private slots:
+    void init()
+    {
+        FRouter = new TFakeRouter;
+        QVERIFY(FRouter->Listen());
+        FRouter->moveToThread(&FRouterThread);
+        connect(&FRouterThread, &QThread::finished, FRouter, &QObject::deleteLater);
+        FRouterThread.start();
+    }
+
+    void cleanup()
+    {
+        FRouterThread.quit();
+        FRouterThread.wait();
+    }
+
+    void creatorShowsWhereToJoinAndCopiesIt()
+    {
+        TTestWindow w;
+        Probe(w).JoinAddresses = [] { return Addresses; };
+        const QPoint beginAt = Find<QFrame>(w, "pBegin")->pos();
+        CreateGame(w, QStringLiteral("Аня"));
+        QCOMPARE(ShownAddresses(w), Addresses);
+        QCOMPARE(Find<QLabel>(w, "lPortMapping")->text(),
+                 QStringLiteral("Автоматическое открытие порта выключено"));
+        QCOMPARE(Find<QFrame>(w, "pBegin")->pos(), beginAt);
+        VerifyNothingClipped(w);
+        if (const QString shot = qEnvironmentVariable("TAVOLK_JOIN_PANEL_PNG"); !shot.isEmpty())
+            QVERIFY(w.grab().save(shot));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(Find<QPushButton>(w, "bCopyAddress1"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
+
+        // Back at the start the panels are as designed again.
+        Probe(w).ResetGame();
+        QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 207));
+        QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
+        QCOMPARE(Find<QPushButton>(w, "bOk")->geometry(), QRect(226, 166, 75, 25));
+    }
+
+    void joinerWaitsWithoutAddresses()
+    {
+        QTcpServer creator;
+        QVERIFY(creator.listen(QHostAddress::LocalHost));
+        creator.pauseAccepting();
+        TTestWindow w;
+        Probe(w).JoinAddresses = [] { return Addresses; };
+        JoinGame(w, QStringLiteral("Боря"), creator.serverPort());
+        QVERIFY(!Find<QWidget>(w, "wJoinAddresses")->isVisibleTo(&w));
+        QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
+    }
+
+    void routerOpensThePortUntilTheGameEnds_data()
+    {
+        QTest::addColumn<bool>("destroyed");
+        QTest::newRow("back at the start") << false;
+        QTest::newRow("window destroyed") << true;
+    }
+
+    void routerOpensThePortUntilTheGameEnds()
+    {
+        QFETCH(bool, destroyed);
+        auto w = std::make_unique<TTestWindow>();
+        Probe(*w).JoinAddresses = [] { return Addresses; };
+        TPortMapper &mapper = Probe(*w).PortMapper();
+        mapper.SetRouterAim(TRouterAim{FRouter->DescriptionUrl().toStdString(), "127.0.0.1"});
+        mapper.SetEnabled(true);
+        CreateGame(*w, QStringLiteral("Аня"));
+        const quint16 port = Probe(*w).Session.ServerPort();
+        QCOMPARE(Find<QLabel>(*w, "lPortMapping")->text(), QStringLiteral("Запрашиваем роутер…"));
+        QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(*w, "lPortMapping")->text(),
+                                  QStringLiteral("Порт %1 открыт на роутере").arg(port), RouterWait);
+        QCOMPARE(ShownAddresses(*w),
+                 Addresses + QStringList{QStringLiteral("81.2.69.160 — для игроков вне дома")});
+        VerifyNothingClipped(*w);
+        const QList<TFakeRouter::TCall> adds = FRouter->CallsOf("AddPortMapping");
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds[0].ExternalPort, int(port));
+        QCOMPARE(adds[0].InternalPort, int(port));
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(Find<QPushButton>(*w, "bCopyAddress3"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("81.2.69.160"));
+
+        if (destroyed)
+            w.reset();
+        else
+            Probe(*w).ResetGame();
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
+        QCOMPARE(FRouter->CallsOf("DeletePortMapping").constFirst().ExternalPort, int(port));
+    }
+};
+
+QTEST_MAIN(TJoinPanelTest)
+#include "JoinPanel_test.moc"
