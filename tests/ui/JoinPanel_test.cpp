@@ -102,9 +102,9 @@ private slots:
 
         // Back at the start the panels are as designed again.
         Probe(w).ResetGame();
-        QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 207));
+        QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 234));
         QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
-        QCOMPARE(Find<QPushButton>(w, "bOk")->geometry(), QRect(226, 166, 75, 25));
+        QCOMPARE(Find<QPushButton>(w, "bOk")->geometry(), QRect(226, 193, 75, 25));
     }
 
     void joinerWaitsWithoutAddresses()
