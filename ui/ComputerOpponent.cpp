@@ -12,8 +12,7 @@ QByteArray TComputerOpponent::Name()
     return FromWindowText(QStringLiteral("Компьютер"));
 }
 
-TComputerOpponent::TComputerOpponent(TLevel level, QObject *parent)
-    : QObject(parent), FLevel(level), FSearch(level)
+TComputerOpponent::TComputerOpponent(TLevel level, QObject *parent) : QObject(parent), FSearch(level)
 {
     FPosition.SetSideToMove(cvRed);
 }

@@ -33,14 +33,11 @@ public:
     // Takes its end of the connection and introduces itself.
     void Attach(std::unique_ptr<TLineConnection> connection);
 
-    bool IsThinking() const { return FSearch.Running(); }
-
 private:
     void TURNCommand(const TCommand &command);
     void Think();
     void PlayFound(std::uint64_t searchNumber, TMove move);
 
-    TLevel FLevel;
     TPosition FPosition;
     TBackgroundSearch FSearch;
     std::unique_ptr<TLineConnection> FConnection;

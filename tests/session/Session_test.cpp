@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace
@@ -37,6 +38,19 @@ void Play(TTestWindow &w, int x, int y)
                               ->CellRect(x - Probe(w).Viewport.SpaceLeft(), y - Probe(w).Viewport.SpaceTop())
                               .center();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {}, centre);
+}
+
+// A joiner in a game with a creator that takes every line and never closes, so that the joiner's leave runs
+// to its time limit (300 ms here). Returns the creator's end of the connection.
+QTcpSocket *JoinSilentCreator(TTestWindow &joiner, QTcpServer &silent)
+{
+    if (!silent.listen(QHostAddress::LocalHost))
+        return nullptr;
+    JoinGame(joiner, QStringLiteral("Боря"), silent.serverPort());
+    if (!QTest::qWaitFor([&] { return joiner.Playing() && silent.hasPendingConnections(); }, 5000))
+        return nullptr;
+    Probe(joiner).Session.SetLeaveTimeLimit(std::chrono::milliseconds(300));
+    return silent.nextPendingConnection();
 }
 
 // The peer's answers are ignored by the game but tell the test that the line was handled.
@@ -69,6 +83,7 @@ private slots:
     void namesAndChatFromThePeerArePlainBytes();
     void creatorResetsOnceWhenThePeerVanishes();
     void joinerLeaveGivesUpOnASilentCreator();
+    void closeWhileLeavingClosesWhenTheLeaveEnds();
 };
 
 void TSessionTest::wholeGameBetweenTwoWindows()
@@ -441,18 +456,32 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
 void TSessionTest::joinerLeaveGivesUpOnASilentCreator()
 {
     QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
     TTestWindow joiner;
-    JoinGame(joiner, QStringLiteral("Боря"), silent.serverPort());
-    QTRY_VERIFY(joiner.Playing());
-    QTRY_VERIFY(silent.hasPendingConnections());
-    QTcpSocket *accepted = silent.nextPendingConnection();
+    QTcpSocket *accepted = JoinSilentCreator(joiner, silent);
+    QVERIFY(accepted);
 
-    Probe(joiner).Session.SetLeaveTimeLimit(std::chrono::milliseconds(300));
     Find<QPushButton>(joiner, "bNewGame")->click();
     QVERIFY(!joiner.AtStart());
     // The creator never closes: after its time limit the joiner drops the connection and resets.
     QTRY_VERIFY_WITH_TIMEOUT(joiner.AtStart(), 8000);
+    QVERIFY(accepted->readAll().endsWith("QUIT\r\n"));
+    QCOMPARE(joiner.Errors(), QStringList());
+}
+
+// A close that comes while "Новая игра" still waits for the creator is kept, and carried out when the leave
+// ends, instead of the window going back to its start panel.
+void TSessionTest::closeWhileLeavingClosesWhenTheLeaveEnds()
+{
+    QTcpServer silent;
+    TTestWindow joiner;
+    QTcpSocket *accepted = JoinSilentCreator(joiner, silent);
+    QVERIFY(accepted);
+
+    Find<QPushButton>(joiner, "bNewGame")->click();
+    QVERIFY(!joiner.close());
+    QVERIFY(joiner.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(joiner.isHidden(), 8000);
+    QVERIFY(!joiner.AtStart());
     QVERIFY(accepted->readAll().endsWith("QUIT\r\n"));
     QCOMPARE(joiner.Errors(), QStringList());
 }
