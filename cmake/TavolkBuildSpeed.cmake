@@ -1,14 +1,19 @@
-# What keeps a build of this project quick on a small machine: ccache when it is installed, the lld
-# linker when the compiler takes it, and precompiled Qt headers per library and per test folder.
+# What keeps a build of this project quick on a small machine: ccache when it is installed, shared by
+# every clone, and the lld linker when the compiler takes it. Precompiled headers were measured and left
+# out: with debug information a precompiled Qt header is 200-240 MB, read by every compile; the tests'
+# folder built in the same wall time without them, with a third less system time.
 
 find_program(TAVOLK_CCACHE ccache)
 if(TAVOLK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  # Precompiled headers are only cacheable with these sloppiness settings; the base directory lets
-  # two clones of the project share one cache.
+  # Precompiled headers are only cacheable with these sloppiness settings. Two clones of the project
+  # share one cache: paths under the source folder are hashed relative to it, the build folder is
+  # not hashed, and the objects name the sources relative to the source folder (so a debugger is
+  # started from there), which keeps debug information and __FILE__ the same in every clone.
   set(CMAKE_CXX_COMPILER_LAUNCHER
-      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
+      env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       ${TAVOLK_CCACHE})
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 endif()
 
 include(CheckLinkerFlag)
@@ -16,12 +21,6 @@ check_linker_flag(CXX "-fuse-ld=lld" TAVOLK_HAS_LLD)
 if(TAVOLK_HAS_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
-
-# Qt's headers cost most of every compile: each library precompiles the Qt modules it uses
-# (tavolk_precompile(target <QtCore> ...)), and the tests of one folder share one precompiled header.
-function(tavolk_precompile target)
-  target_precompile_headers(${target} PRIVATE ${ARGN})
-endfunction()
 
 # moc runs only where it has work: every target with a source that declares a QObject class gets
 # AUTOMOC, found by reading the sources once all targets exist. Call at the end of the top-level list.

@@ -9,28 +9,12 @@ if(TAVOLK_SANITIZE)
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endif()
 
-# The precompiled header of one test folder: QtTest and the Qt modules of the folder's libraries,
-# compiled once as `name` and reused by every test of the folder (tavolk_add_test PCH name).
-function(tavolk_add_test_pch name)
-  cmake_parse_arguments(T "" "" "HEADERS;LIBS" ${ARGN})
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "// The precompiled header's own translation unit.\n")
-  endif()
-  add_library(${name} OBJECT ${source})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
-  target_precompile_headers(${name} PRIVATE <QTest> <QSignalSpy> <QObject> <QString> <QByteArray> ${T_HEADERS})
-endfunction()
-
-# One way to register a test: tavolk_add_test(name SOURCES a.cpp ... LIBS lib ... [PCH pch] [LOCK resource])
+# One way to register a test: tavolk_add_test(name SOURCES a.cpp ... LIBS lib ... [LOCK resource])
 # Every test runs headless; a test that binds the game port takes the "port4848" lock.
 function(tavolk_add_test name)
-  cmake_parse_arguments(T "" "LOCK;TIMEOUT;PCH" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
-  if(T_PCH)
-    target_precompile_headers(${name} REUSE_FROM ${T_PCH})
-  endif()
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" ${TAVOLK_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
@@ -44,14 +28,12 @@ function(tavolk_add_test name)
   endif()
 endfunction()
 
-# Every *_test.cpp in the calling folder becomes a test of its own, linked to LIBS, sharing one
-# precompiled header of QtTest and PCH_HEADERS.
+# Every *_test.cpp in the calling folder becomes a test of its own, linked to LIBS.
 function(tavolk_add_tests_in_folder prefix)
-  cmake_parse_arguments(T "" "" "LIBS;EXTRA;PCH_HEADERS" ${ARGN})
-  tavolk_add_test_pch(${prefix}_pch LIBS ${T_LIBS} HEADERS ${T_PCH_HEADERS})
+  cmake_parse_arguments(T "" "" "LIBS;EXTRA" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(source ${sources})
     get_filename_component(base ${source} NAME_WE)
-    tavolk_add_test(${prefix}_${base} SOURCES ${source} ${T_EXTRA} LIBS ${T_LIBS} PCH ${prefix}_pch)
+    tavolk_add_test(${prefix}_${base} SOURCES ${source} ${T_EXTRA} LIBS ${T_LIBS})
   endforeach()
 endfunction()

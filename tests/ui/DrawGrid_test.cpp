@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 namespace
 {

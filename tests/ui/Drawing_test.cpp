@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 namespace
 {

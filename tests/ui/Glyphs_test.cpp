@@ -1,7 +1,7 @@
 #include "GlyphArt.h"
 #include "Resources.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "Resources.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 namespace
 {

@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 namespace
 {

@@ -23,7 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 namespace

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 #include <climits>
 
 namespace

@@ -2,7 +2,7 @@
 // without any window.
 #include "Viewport.h"
 
-#include <QtTest>
+#include <QTest>
 #include <climits>
 
 namespace

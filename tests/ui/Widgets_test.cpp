@@ -3,7 +3,7 @@
 #include "Starfield.h"
 #include "StaticText.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace
 {
