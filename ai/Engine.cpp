@@ -73,7 +73,7 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
     // A twentieth of the budget stays for what follows the last clock check: unwinding, the answer.
     const std::int64_t budgetMs = std::max(1, std::min(limits.TimeMs, level.MaxTimeMs));
     const auto deadline = TSearchControl::TClock::now() + std::chrono::microseconds(budgetMs * 950);
-    TSearchControl control(stop, deadline);
+    TSearchControl control(stop, deadline, limits.MaxNodes);
     FStats = {};
     const std::size_t memory = static_cast<std::size_t>(std::max(limits.MemoryMb, 1)) * MiB;
     FTable.Resize(std::min(memory / 4, MaxTableBytes));

@@ -10,8 +10,9 @@ Q_DECLARE_METATYPE(TLevel)
 
 namespace
 {
-// Short budgets: every answer here is found by the threat checks long before a full search would end.
-constexpr TSearchLimits Quick{200, 32};
+// Short budgets, counted in positions rather than time so that a loaded machine or a sanitizer build
+// gets the same answers: every answer here is found by the threat checks long before a full search ends.
+constexpr TSearchLimits Quick{1000, 32, 50'000};
 
 const char *LevelName(TLevel level)
 {
