@@ -236,10 +236,10 @@ void TWindowStateStoreTest::storedFile_data()
         << QByteArray("ShowCmd=6\r\n") << false << QRect() << false << true << "";
     QTest::newRow("show command 7 minimizes")
         << QByteArray("ShowCmd=7\r\n") << false << QRect() << false << true << "";
+    // The top is brought down to the screen's, where the title bar can be reached.
     QTest::newRow("no larger than the desktop and its frame")
         << ppi + "NormPos=-5,-6,2000000000,2000000000\r\n"
-        << true << QRect(QPoint(-5, 0), Desktop() + QSize(8, 8)) << false << false
-        << ""; // title bar on the screen
+        << true << QRect(QPoint(-5, 0), Desktop() + QSize(8, 8)) << false << false << "";
     QTest::newRow("huge numbers stay within reach")
         << ppi + "NormPos=2147483647,-2147483648,-2147483648,2147483647\r\n"
         << false << QRect() << false << false << "";
