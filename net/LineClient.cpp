@@ -102,7 +102,8 @@ void TLineClient::ConnectNext()
     // address gets another go until that limit ends the connect.
     if (FNextAddress == FAddresses.size())
         FNextAddress = 0;
-    FSocket = new QTcpSocket(this);
+    FSocket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
+    FSocket->setParent(this);
     connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
     connect(FSocket, &QTcpSocket::errorOccurred, this, [this, socket = FSocket] { SocketFailed(socket); });
     FSocket->connectToHost(FAddresses.at(FNextAddress++), FPort);

@@ -43,12 +43,16 @@ public:
     // Looks a host name up and hands its addresses, none when it has none, to done; done may run at once or
     // later on this thread. The system's resolver unless replaced (a test's names need no hosts file).
     using TLookup = std::function<void(const QString &name, std::function<void(QList<QHostAddress>)> done)>;
+    // Makes the socket of one connect attempt; the client takes it over. A plain QTcpSocket unless replaced
+    // (a test's socket can fail the way a creator that drops the attempt makes it fail, without the wait).
+    using TSocketFactory = std::function<QTcpSocket *()>;
 
     explicit TLineClient(const TCommandHandlers &handlers, QObject *parent = nullptr);
     ~TLineClient() override;
 
     void SetConnectedHandler(TConnectedHandler handler) { FConnectedHandler = std::move(handler); }
     void SetLookup(TLookup lookup) { FLookup = std::move(lookup); }
+    void SetSocketFactory(TSocketFactory factory) { FSocketFactory = std::move(factory); }
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
     // whose addresses are tried in turn. An address that times out in the system's own connect (about a
@@ -107,6 +111,7 @@ private:
     TConnectedHandler FConnectedHandler;
     QTimer FConnectTimer;
     TLookup FLookup;
+    TSocketFactory FSocketFactory;
     bool FConnecting = false;
     // Tells the lookup of the current connect from a late one of an earlier connect.
     int FAttempt = 0;

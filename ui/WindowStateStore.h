@@ -3,6 +3,7 @@
 #include "WindowStateKeys.h"
 
 #include <QByteArray>
+#include <QRect>
 
 #include <cstdint>
 
@@ -23,9 +24,12 @@ class TSettingsFile;
 // - The minimized position: Qt lets the window manager place an icon, so it stays "none", -1,-1, as
 //   Windows writes it, unless the file had another one, which is kept. The maximized position is minus the
 //   sizing frame, the border just off the screen.
-// - The normal rectangle: left and top are the outer frame's position, as QWidget::pos() and move() use
-//   it; right = left + width and bottom = top + height with the normal geometry's width and height, as
-//   resize() uses them, so a save and a restore give back the same window on every platform.
+// - The normal rectangle: left and top are the outer frame's position, as QWidget::pos() reports it;
+//   right = left + width and bottom = top + height with the normal geometry's width and height, as
+//   resize() uses them. The save and the restore both turn the client area into the frame and back with
+//   the frame's margins the window reports at that moment (WindowFrame.h), so that a save and a restore
+//   give back the same window on every platform. The restore moves a frame whose title bar would be out of
+//   the player's reach onto the nearest screen's available area, without changing the size.
 // - Pixels per inch: the primary screen's logical dots per inch, rounded.
 class TWindowStateStore
 {
@@ -53,7 +57,8 @@ public:
 private:
     TWindowStateKeys Keys() const;
     TWindowPlacement::TRect CurrentNormalRect() const;
-    void ApplyNormalRect(const TWindowPlacement::TRect &rect);
+    // Returns the rectangle as applied: moved where its title bar can be reached, held to the desktop.
+    TWindowPlacement::TRect ApplyNormalRect(const TWindowPlacement::TRect &rect);
     void ApplyShowState(TShowState state);
 
     TSettingsFile &FSettings;
@@ -63,4 +68,7 @@ private:
     bool FRestored = false;
     bool FSaved = false;
     bool FPlacementApplied = false;
+    // What the restore applied, and the normal geometry the window reported right after it.
+    TWindowPlacement::TRect FRestoredRect{0, 0, 0, 0};
+    QRect FRestoredGeometry;
 };

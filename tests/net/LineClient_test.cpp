@@ -3,12 +3,46 @@
 #include "LineConnection.h"
 #include "ProtocolError.h"
 #include "RawPeer.h"
+#include "Spin.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
+#include <limits>
 #include <memory>
+
+namespace
+{
+// A connect attempt to a creator whose machine drops it: the system gives up with its own timeout, here
+// after a few milliseconds instead of about a minute. A socket told not to drop connects as usual.
+class TDroppedSocket : public QTcpSocket
+{
+public:
+    explicit TDroppedSocket(bool drops) : FDrops(drops) {}
+
+    using QTcpSocket::connectToHost;
+    void connectToHost(const QString &hostName, quint16 port, OpenMode mode,
+                       NetworkLayerProtocol protocol) override
+    {
+        if (!FDrops) {
+            QTcpSocket::connectToHost(hostName, port, mode, protocol);
+            return;
+        }
+        setSocketState(ConnectingState);
+        QTimer::singleShot(5, this, [this] {
+            setSocketState(UnconnectedState);
+            setSocketError(SocketTimeoutError);
+            setErrorString(QStringLiteral("Connection timed out"));
+            emit errorOccurred(SocketTimeoutError);
+        });
+    }
+
+private:
+    bool FDrops;
+};
+} // namespace
 
 // The joiner's client with handlers shaped like the game's, and a bare listening socket as the creator.
 class LineClientTest : public QObject
@@ -380,6 +414,55 @@ private slots:
                  addresses.isEmpty() ? TLineClient::TFailure::cfHostNotFound
                                      : TLineClient::TFailure::cfRefused);
         QVERIFY(!client->IsConnecting());
+    }
+
+    // The system's own connect timeout comes long before the program's limit: the joiner keeps trying
+    // until that limit, and only then says that the connect timed out.
+    void retriesAttemptsTheSystemTimesOut_data()
+    {
+        QTest::addColumn<int>("drops"); // attempts dropped before one gets through
+        QTest::addColumn<int>("addresses");
+        QTest::newRow("every attempt dropped") << std::numeric_limits<int>::max() << 1;
+        QTest::newRow("every attempt on both addresses dropped") << std::numeric_limits<int>::max() << 2;
+        QTest::newRow("third attempt gets through") << 2 << 1;
+        QTest::newRow("second round of addresses gets through") << 2 << 2;
+    }
+
+    void retriesAttemptsTheSystemTimesOut()
+    {
+        QFETCH(int, drops);
+        QFETCH(int, addresses);
+        const bool joins = drops < std::numeric_limits<int>::max();
+        int attempts = 0;
+        client->SetSocketFactory([&] { return new TDroppedSocket(attempts++ < drops); });
+        client->SetLookup([&](const QString &, std::function<void(QList<QHostAddress>)> done) {
+            done(QList<QHostAddress>(addresses, QHostAddress(QHostAddress::LocalHost)));
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        QSignalSpy connected(client.get(), &TLineClient::connected);
+        // A joining row must not meet the limit; a failing one meets it after some dozens of attempts.
+        client->ConnectToHost("creator.example", listener->serverPort(),
+                              joins ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(300));
+
+        QVERIFY(Spin([&] { return attempts > addresses || !failed.isEmpty(); }));
+        QCOMPARE(failed.count(), 0);
+        if (joins) {
+            QVERIFY(Spin([&] { return creator && creator->Received == "NAME NJ\r\n"; }));
+            QCOMPARE(attempts, drops + 1);
+            QCOMPARE(connected.count(), 1);
+            QVERIFY(client->IsConnected());
+            return;
+        }
+        QVERIFY(client->IsConnecting());
+        QVERIFY(Spin([&] { return !failed.isEmpty(); }));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toByteArray(), QByteArray("Connect timed out."));
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), TLineClient::TFailure::cfTimedOut);
+        QCOMPARE(connected.count(), 0);
+        QVERIFY(!client->IsConnecting());
+        const int attemptsAtTheEnd = attempts;
+        QTest::qWait(30);
+        QCOMPARE(attempts, attemptsAtTheEnd);
     }
 
     void failingConnectedHandlerFailsTheConnect()

@@ -3,6 +3,7 @@
 #include "IniInteger.h"
 #include "SettingsFile.h"
 #include "SettingsFolder.h"
+#include "WindowFrame.h"
 #include "WindowStateStore.h"
 #include "WindowText.h"
 
@@ -34,8 +35,12 @@ struct TRun {
     {
         Settings.LoadSettings();
     }
-    void Show()
+    // The main window restores from its show event, when its native window already exists; the store must
+    // place it alike either way.
+    void Show(bool created = false)
     {
+        if (created)
+            Main.Window.winId();
         Store.RestoreWindowState();
         Main.Window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Main.Window));
@@ -81,6 +86,10 @@ private slots:
     void changedScreenSizeKeepsOldKeys();
     void readOnlyFileStaysAsItIs();
     void destructionSaveOnlyWhenNotSaved();
+    void saveRestoreSaveIsStable_data();
+    void saveRestoreSaveIsStable();
+    void titleBarStaysReachable_data();
+    void titleBarStaysReachable();
 
 private:
     QString FilePath() const { return FFolder->FilePath(); }
@@ -128,7 +137,7 @@ void TWindowStateStoreTest::roundTrip_data()
                                << "Player";
     QTest::newRow("minimized") << QRect(30, 40, 750, 590) << 2 << "Player"
                                << "Player";
-    QTest::newRow("negative position") << QRect(-300, -20, 734, 588) << 0 << "x"
+    QTest::newRow("negative position") << QRect(-300, 20, 734, 588) << 0 << "x"
                                        << "x";
     QTest::newRow("name with equals signs") << QRect(10, 10, 734, 588) << 0 << "a=b=c"
                                             << "a=b=c";
@@ -227,9 +236,10 @@ void TWindowStateStoreTest::storedFile_data()
         << QByteArray("ShowCmd=6\r\n") << false << QRect() << false << true << "";
     QTest::newRow("show command 7 minimizes")
         << QByteArray("ShowCmd=7\r\n") << false << QRect() << false << true << "";
+    // The top is brought down to the screen's, where the title bar can be reached.
     QTest::newRow("no larger than the desktop and its frame")
         << ppi + "NormPos=-5,-6,2000000000,2000000000\r\n"
-        << true << QRect(QPoint(-5, -6), Desktop() + QSize(8, 8)) << false << false << "";
+        << true << QRect(QPoint(-5, 0), Desktop() + QSize(8, 8)) << false << false << "";
     QTest::newRow("huge numbers stay within reach")
         << ppi + "NormPos=2147483647,-2147483648,-2147483648,2147483647\r\n"
         << false << QRect() << false << false << "";
@@ -380,6 +390,88 @@ void TWindowStateStoreTest::destructionSaveOnlyWhenNotSaved()
     unsaved.Main.ePlayerName->setText("At destruction");
     unsaved.Store.SaveIfNotSaved();
     QCOMPARE(unsaved.Settings.ReadString("Main\\ePlayerName_Text", {}), QByteArray("At destruction"));
+}
+
+void TWindowStateStoreTest::saveRestoreSaveIsStable_data()
+{
+    QTest::addColumn<int>("state"); // 0 normal, 1 maximized, 2 minimized
+    QTest::addColumn<bool>("created");
+    for (const bool created : {false, true}) {
+        const char *when = created ? ", native window first" : "";
+        QTest::addRow("normal%s", when) << 0 << created;
+        QTest::addRow("maximized%s", when) << 1 << created;
+        QTest::addRow("minimized%s", when) << 2 << created;
+    }
+}
+
+// Every start restores the place the last one saved and saves it again: the file must not change, or the
+// window creeps a little at every start.
+void TWindowStateStoreTest::saveRestoreSaveIsStable()
+{
+    QFETCH(int, state);
+    QFETCH(bool, created);
+    {
+        TRun first(FilePath());
+        first.Show(created);
+        first.Main.Window.move(300, 300);
+        first.Main.Window.resize(734, 588);
+        if (state == 1)
+            first.Main.Window.showMaximized();
+        if (state == 2)
+            first.Main.Window.showMinimized();
+        first.Main.ePlayerName->setText("N");
+        first.Close();
+    }
+    const QByteArray saved = ReadFile(FilePath());
+    QVERIFY2(saved.contains("\r\nNormPos=300,300,1034,888\r\n"), saved);
+    for (int start = 0; start < 3; ++start) {
+        TRun next(FilePath());
+        next.Show(created);
+        QVERIFY(next.Store.PlacementApplied());
+        next.Close();
+        QCOMPARE(ReadFile(FilePath()), saved);
+    }
+}
+
+void TWindowStateStoreTest::titleBarStaysReachable_data()
+{
+    QTest::addColumn<QByteArray>("norm"); // NormPos of a 700 x 500 window
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<bool>("moves");
+
+    for (const bool created : {false, true}) {
+        const char *when = created ? ", native window first" : "";
+        QTest::addRow("inside stays%s", when) << QByteArray("50,60,750,560") << created << false;
+        QTest::addRow("above the top%s", when) << QByteArray("100,-300,800,200") << created << true;
+        QTest::addRow("left of the left edge%s", when) << QByteArray("-2000,60,-1300,560") << created << true;
+        QTest::addRow("beyond the right edge%s", when) << QByteArray("5000,60,5700,560") << created << true;
+        QTest::addRow("beyond the bottom%s", when) << QByteArray("50,5000,750,5500") << created << true;
+        QTest::addRow("on a screen that is gone%s", when)
+            << QByteArray("3000,-2000,3700,-1500") << created << true;
+    }
+}
+
+void TWindowStateStoreTest::titleBarStaysReachable()
+{
+    QFETCH(QByteArray, norm);
+    QFETCH(bool, created);
+    QFETCH(bool, moves);
+    WriteFile(FilePath(), "[Main]\r\nPixelsPerInch=" + Ppi() + "\r\nNormPos=" + norm + "\r\n");
+    TRun run(FilePath());
+    run.Show(created);
+    QVERIFY(run.Store.PlacementApplied());
+    const QPoint storedPlace(IniListNumber(norm, 0).value(), IniListNumber(norm, 1).value());
+    QTRY_COMPARE(run.Main.Window.size(), QSize(700, 500));
+    const QRect frame = run.Main.Window.frameGeometry();
+    QCOMPARE(frame.topLeft() == storedPlace, !moves);
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int titleHeight = run.Main.Window.geometry().top() - frame.top();
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), titleHeight));
+    QVERIFY2(area.top() <= titleBar.top() && titleBar.bottom() <= area.bottom(),
+             qPrintable(QString::number(frame.top())));
+    QVERIFY2(area.intersected(titleBar).width() >= WindowFrame::GrabWidth,
+             qPrintable(QString::number(frame.left())));
 }
 
 QTEST_MAIN(TWindowStateStoreTest)
