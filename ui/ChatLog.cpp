@@ -1,0 +1,77 @@
+#include "ChatLog.h"
+
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+
+TChatLog::TChatLog(QPlainTextEdit &view) : QObject(&view), FView(view)
+{
+    // The view drops lines past the cap by itself too, whoever appends them.
+    FView.setMaximumBlockCount(MaxLines);
+}
+
+void TChatLog::Add(const QString &line)
+{
+    FPending.push_back(line);
+    FPendingCharacters += line.size() + 1;
+    // Lines that would be dropped as soon as they were shown are dropped now: a flood between two passes
+    // holds no more than the log itself.
+    while (FPending.size() > 1 &&
+           (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > MaxCharacters)) {
+        FPendingCharacters -= FPending.front().size() + 1;
+        FPending.pop_front();
+    }
+    if (std::exchange(FFlushPosted, true))
+        return;
+    QMetaObject::invokeMethod(this, &TChatLog::Flush, Qt::QueuedConnection);
+}
+
+void TChatLog::Flush()
+{
+    FFlushPosted = false;
+    if (FPending.empty())
+        return;
+    DropOldestShown(int(FPending.size()), FPendingCharacters);
+    QString text;
+    text.reserve(FPendingCharacters);
+    for (const QString &line : FPending) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += line;
+    }
+    FPending.clear();
+    FPendingCharacters = 0;
+    // One block per line: the lines hold no line breaks of their own, and the view scrolls to the newest when
+    // it showed the end before.
+    FView.appendPlainText(text);
+}
+
+// Makes room for lines and characters more, from the front of the view, in one edit.
+void TChatLog::DropOldestShown(int lines, qsizetype characters)
+{
+    QTextDocument &document = *FView.document();
+    if (document.isEmpty())
+        return;
+    int keptLines = document.blockCount();
+    qsizetype keptCharacters = document.characterCount();
+    QTextBlock firstKept = document.firstBlock();
+    while (firstKept.isValid() &&
+           (keptLines + lines > MaxLines || keptCharacters + characters > MaxCharacters)) {
+        --keptLines;
+        keptCharacters -= firstKept.length();
+        firstKept = firstKept.next();
+    }
+    if (firstKept == document.firstBlock())
+        return;
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::Start);
+    if (firstKept.isValid())
+        cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    else
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
