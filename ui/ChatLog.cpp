@@ -21,7 +21,7 @@ void TChatLog::Add(const QString &line)
     // Lines that would be dropped as soon as they were shown are dropped now: a flood between two passes
     // holds no more than the log itself.
     while (FPending.size() > 1 &&
-           (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > MaxCharacters)) {
+           (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > KeptCharacters)) {
         FPendingCharacters -= FPending.front().size() + 1;
         FPending.pop_front();
     }
@@ -50,7 +50,8 @@ void TChatLog::Flush()
     FView.appendPlainText(text);
 }
 
-// Makes room for lines and characters more, from the front of the view, in one edit.
+// Makes room for lines and characters more at the front of the view, in one edit: the oldest lines past
+// MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters.
 void TChatLog::DropOldestShown(int lines, qsizetype characters)
 {
     QTextDocument &document = *FView.document();
@@ -58,9 +59,11 @@ void TChatLog::DropOldestShown(int lines, qsizetype characters)
         return;
     int keptLines = document.blockCount();
     qsizetype keptCharacters = document.characterCount();
+    const qsizetype characterLimit =
+        keptCharacters + characters > MaxCharacters ? KeptCharacters : MaxCharacters;
     QTextBlock firstKept = document.firstBlock();
     while (firstKept.isValid() &&
-           (keptLines + lines > MaxLines || keptCharacters + characters > MaxCharacters)) {
+           (keptLines + lines > MaxLines || keptCharacters + characters > characterLimit)) {
         --keptLines;
         keptCharacters -= firstKept.length();
         firstKept = firstKept.next();

@@ -10,14 +10,16 @@ class QPlainTextEdit;
 // The chat log under the board, oldest line first. Lines added during one pass of the event loop go into the
 // view together on the next pass, as one edit, so that a peer flooding the chat costs one layout a pass and
 // not one a line. The log keeps at most MaxLines lines and MaxCharacters characters of text (Windows-1251
-// text from the peer is one character a byte), more than a player ever scrolls back through; the oldest
-// lines go first, all of a pass's surplus in one edit, since a document dropped from the front one line at
-// a time moves its whole text each time.
+// text from the peer is one character a byte), more than a player ever scrolls back through. The oldest
+// lines go first, and past MaxCharacters half the text goes at once: a document that drops a little from
+// its front on every pass copies its whole text again and again to reclaim the room.
 class TChatLog final : public QObject
 {
 public:
     static constexpr int MaxLines = 10000;
-    static constexpr qsizetype MaxCharacters = 1024 * 1024;
+    static constexpr qsizetype MaxCharacters = 2 * 1024 * 1024;
+    // What is left of the text when MaxCharacters would be passed, and the most that waits for a pass.
+    static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
 
     explicit TChatLog(QPlainTextEdit &view);
 
