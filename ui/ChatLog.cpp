@@ -12,6 +12,8 @@ TChatLog::TChatLog(QPlainTextEdit &view) : QObject(&view), FView(view)
 {
     // The view drops lines past the cap by itself too, whoever appends them.
     FView.setMaximumBlockCount(MaxLines);
+    FFlushTimer.setSingleShot(true);
+    connect(&FFlushTimer, &QTimer::timeout, this, &TChatLog::Flush);
 }
 
 void TChatLog::Add(const QString &line)
@@ -27,14 +29,22 @@ void TChatLog::Add(const QString &line)
     }
     if (std::exchange(FFlushPosted, true))
         return;
-    QMetaObject::invokeMethod(this, &TChatLog::Flush, Qt::QueuedConnection);
+    // A line after a quiet spell shows on the next pass; during a flood the view takes its lines every
+    // FlushInterval, since laying out the newest line alone can take milliseconds.
+    const qint64 wait = FLastFlush.isValid() ? FlushInterval.count() - FLastFlush.elapsed() : 0;
+    if (wait > 0)
+        FFlushTimer.start(std::chrono::milliseconds(wait));
+    else
+        QMetaObject::invokeMethod(this, &TChatLog::Flush, Qt::QueuedConnection);
 }
 
 void TChatLog::Flush()
 {
     FFlushPosted = false;
+    FFlushTimer.stop();
     if (FPending.empty())
         return;
+    FLastFlush.start();
     DropOldestShown(int(FPending.size()), FPendingCharacters);
     QString text;
     text.reserve(FPendingCharacters);

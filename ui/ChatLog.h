@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <deque>
 
 class QPlainTextEdit;
 
-// The chat log under the board, oldest line first. Lines added during one pass of the event loop go into the
-// view together on the next pass, as one edit, so that a peer flooding the chat costs one layout a pass and
-// not one a line. The log keeps at most MaxLines lines and MaxCharacters characters of text (Windows-1251
-// text from the peer is one character a byte), more than a player ever scrolls back through. The oldest
-// lines go first, and past MaxCharacters half the text goes at once: a document that drops a little from
-// its front on every pass copies its whole text again and again to reclaim the room.
+// The chat log under the board, oldest line first. Lines go into the view in batches, one edit each: on the
+// next pass of the event loop, or during a flood at most every FlushInterval, so that a peer flooding the
+// chat costs a few layouts a second and not one a line. The log keeps at most MaxLines lines and
+// MaxCharacters characters of text (Windows-1251 text from the peer is one character a byte), more than a
+// player ever scrolls back through. The oldest lines go first, and past MaxCharacters half the text goes at
+// once: a document that drops a little from its front on every pass copies its whole text again and again to
+// reclaim the room.
 class TChatLog final : public QObject
 {
 public:
@@ -20,6 +24,7 @@ public:
     static constexpr qsizetype MaxCharacters = 2 * 1024 * 1024;
     // What is left of the text when MaxCharacters would be passed, and the most that waits for a pass.
     static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
+    static constexpr std::chrono::milliseconds FlushInterval{50};
 
     explicit TChatLog(QPlainTextEdit &view);
 
@@ -35,4 +40,6 @@ private:
     std::deque<QString> FPending;
     qsizetype FPendingCharacters = 0;
     bool FFlushPosted = false;
+    QTimer FFlushTimer;
+    QElapsedTimer FLastFlush;
 };
