@@ -208,13 +208,13 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
                 return;
             }
         }
-        // The last lines are shown on the loop's next pass.
-        Spin([] { return true; });
+        // The view takes the last lines a moment later.
+        const QTextDocument &log = *Find<QPlainTextEdit>(creator, "mChat")->document();
+        const bool newestShown =
+            Spin([&] { return log.lastBlock().text() == flood.NewestChatLine; }, WaitLimit);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         tick.stop();
         peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
-        const QTextDocument &log = *Find<QPlainTextEdit>(creator, "mChat")->document();
-        const bool newestShown = log.lastBlock().text() == flood.NewestChatLine;
 
         // The flood is over: the window still plays.
         PointAt(creator, 0, 0);
