@@ -26,6 +26,8 @@ void TChatLog::Add(const QString &line)
            (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > KeptCharacters)) {
         FPendingCharacters -= FPending.front().size() + 1;
         FPending.pop_front();
+        // What the view shows is older still: kept, it would leave a gap in the log.
+        FShownSuperseded = true;
     }
     if (std::exchange(FFlushPosted, true))
         return;
@@ -45,7 +47,7 @@ void TChatLog::Flush()
     if (FPending.empty())
         return;
     FLastFlush.start();
-    DropOldestShown(int(FPending.size()), FPendingCharacters);
+    DropOldestShown(int(FPending.size()), FPendingCharacters, std::exchange(FShownSuperseded, false));
     QString text;
     text.reserve(FPendingCharacters);
     for (const QString &line : FPending) {
@@ -61,8 +63,9 @@ void TChatLog::Flush()
 }
 
 // Makes room for lines and characters more at the front of the view, in one edit: the oldest lines past
-// MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters.
-void TChatLog::DropOldestShown(int lines, qsizetype characters)
+// MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters; all of them when
+// lines newer than these were dropped before they were shown.
+void TChatLog::DropOldestShown(int lines, qsizetype characters, bool all)
 {
     QTextDocument &document = *FView.document();
     if (document.isEmpty())
@@ -73,7 +76,7 @@ void TChatLog::DropOldestShown(int lines, qsizetype characters)
         keptCharacters + characters > MaxCharacters ? KeptCharacters : MaxCharacters;
     QTextBlock firstKept = document.firstBlock();
     while (firstKept.isValid() &&
-           (keptLines + lines > MaxLines || keptCharacters + characters > characterLimit)) {
+           (all || keptLines + lines > MaxLines || keptCharacters + characters > characterLimit)) {
         --keptLines;
         keptCharacters -= firstKept.length();
         firstKept = firstKept.next();

@@ -34,12 +34,13 @@ public:
     void Flush();
 
 private:
-    void DropOldestShown(int lines, qsizetype characters);
+    void DropOldestShown(int lines, qsizetype characters, bool all);
 
     QPlainTextEdit &FView;
     std::deque<QString> FPending;
     qsizetype FPendingCharacters = 0;
     bool FFlushPosted = false;
+    bool FShownSuperseded = false;
     QTimer FFlushTimer;
     QElapsedTimer FLastFlush;
 };
