@@ -1,10 +1,12 @@
 // The game session end to end in one process: how long a move takes from the local click to the peer's
-// board, and what a hostile peer flooding the creator with lines costs in time and memory.
+// board, and what a hostile peer flooding the creator with lines costs in time, memory and the window's
+// liveliness.
 
 #include "Application.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "GameDriver.h"
+#include "LineFramer.h"
 #include "MainProbe.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -15,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,17 +122,28 @@ void BM_MoveLatency(benchmark::State &state)
     state.counters["boxes"] = Boxes(creator) + Boxes(joiner);
 }
 
-// A raw peer joined to a creator floods it with chat lines of 1,000 bytes and TURN lines it must refuse,
-// reading every answer; the window has to answer each line, stay within its memory and still take a move.
-void BM_HostilePeer(benchmark::State &state)
+// Forgets the peak resident memory so far, so that VmHWM afterwards is the peak of what follows.
+void ResetPeakMemory()
 {
-    constexpr int ChatLines = 100'000;
-    constexpr int TurnLines = 100'000;
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What a hostile peer sends: Lines lines, the i-th of them Line(i), of which Chats are chat lines the window
+// answers with "205 Ok" and the rest TURN lines it must refuse.
+struct TFlood {
+    int Lines;
+    int Chats;
+    std::function<QByteArray(int)> Line;
+    QString NewestChatLine; // what the log shows last once all is handled
+};
+
+// A raw peer joined to a creator floods it with lines, reading every answer; the window has to answer each
+// line, stay within its memory, keep its event loop turning and still take a move.
+void RunFlood(benchmark::State &state, const TFlood &flood)
+{
     // What the raw peer keeps queued in its own socket; more would only measure the test's buffers.
     constexpr qint64 QueuedBytes = 256 * 1024;
-    const QByteArray chatLine = "CHAT " + QByteArray(1000 - 5 - 2, 'x') + "\r\n";
-    // The creator holds the move all along, so both are out of turn; the first is also the wrong colour.
-    const QByteArray turnLines[] = {"TURN 1 1 4\r\n", "TURN 1 1 8\r\n"};
+    const int turnLines = flood.Lines - flood.Chats;
 
     for (auto _ : state) {
         TTestWindow creator;
@@ -159,9 +175,11 @@ void BM_HostilePeer(benchmark::State &state)
             return;
         }
         otherAnswers = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ResetPeakMemory();
 
         // How long the window's event loop goes without turning round while the flood lasts: what a player
-        // clicking or typing meanwhile would wait.
+        // clicking or typing meanwhile would wait. The timer asks to run every millisecond.
         QTimer tick;
         Clock::time_point lastTick = Clock::now();
         double longestStallMs = 0;
@@ -171,20 +189,16 @@ void BM_HostilePeer(benchmark::State &state)
                 std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
             lastTick = now;
         });
-        tick.start(10);
+        tick.start(1);
 
         const auto start = Clock::now();
-        int chatSent = 0;
-        int turnSent = 0;
+        lastTick = start;
+        int sent = 0;
         double peakRss = 0;
         int rounds = 0;
-        while (okAnswers < ChatLines || refusals < TurnLines) {
-            while ((chatSent < ChatLines || turnSent < TurnLines) && peer.bytesToWrite() < QueuedBytes) {
-                if (chatSent < ChatLines)
-                    peer.write(chatLine), ++chatSent;
-                if (turnSent < TurnLines)
-                    peer.write(turnLines[turnSent % 2]), ++turnSent;
-            }
+        while (okAnswers < flood.Chats || refusals < turnLines) {
+            while (sent < flood.Lines && peer.bytesToWrite() < QueuedBytes)
+                peer.write(flood.Line(sent++));
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (++rounds % 64 == 0)
                 peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
@@ -194,6 +208,10 @@ void BM_HostilePeer(benchmark::State &state)
                 return;
             }
         }
+        // The view takes the last lines a moment later.
+        const QTextDocument &log = *Find<QPlainTextEdit>(creator, "mChat")->document();
+        const bool newestShown =
+            Spin([&] { return log.lastBlock().text() == flood.NewestChatLine; }, WaitLimit);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         tick.stop();
         peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
@@ -202,7 +220,7 @@ void BM_HostilePeer(benchmark::State &state)
         PointAt(creator, 0, 0);
         Probe(creator).dgSpaceClick();
         peer.write("TURN 1 1 8\r\n");
-        const bool moved = Spin([&] { return okAnswers == ChatLines + 1; }, WaitLimit);
+        const bool moved = Spin([&] { return okAnswers == flood.Chats + 1; }, WaitLimit);
         if (!moved || Probe(creator).Space->GetCell(1, 1) != cvBlue || !Probe(creator).FMyTurn) {
             state.SkipWithError("the window did not take a move after the flood");
             return;
@@ -210,11 +228,13 @@ void BM_HostilePeer(benchmark::State &state)
 
         state.SetIterationTime(elapsed.count());
         state.counters["seconds"] = elapsed.count();
-        state.counters["lines_per_s"] = double(ChatLines + TurnLines) / elapsed.count();
+        state.counters["lines_per_s"] = double(flood.Lines) / elapsed.count();
         state.counters["chat_205"] = double(okAnswers - 1);
         state.counters["turn_500"] = double(refusals);
         state.counters["other_answers"] = double(otherAnswers);
-        state.counters["chat_log_lines"] = Find<QPlainTextEdit>(creator, "mChat")->document()->blockCount();
+        state.counters["chat_log_lines"] = log.blockCount();
+        state.counters["chat_log_chars"] = log.characterCount();
+        state.counters["newest_shown"] = newestShown;
         state.counters["rss_peak_sampled_MB"] = peakRss;
         state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
         state.counters["hwm_MB"] = StatusMegabytes("VmHWM:");
@@ -224,13 +244,39 @@ void BM_HostilePeer(benchmark::State &state)
             state.SkipWithError("the process went past 200 MB");
         if (otherAnswers != 1) // the creator's own move
             state.SkipWithError("the window wrote lines that answer nothing it was sent");
+        if (!newestShown)
+            state.SkipWithError("the chat log does not end with the newest line");
     }
+}
+
+// 100,000 chat lines of 1,000 bytes and 100,000 TURN lines, one after the other. The creator holds the move
+// all along, so both TURN lines are out of turn; the first is also the wrong colour.
+void BM_HostilePeer(benchmark::State &state)
+{
+    const QByteArray chatLine = "CHAT " + QByteArray(1000 - 5 - 2, 'x') + "\r\n";
+    const QByteArray turnLines[] = {"TURN 1 1 4\r\n", "TURN 1 1 8\r\n"};
+    RunFlood(state, {200'000, 100'000, [&](int i) { return i % 2 == 0 ? chatLine : turnLines[(i / 2) % 2]; },
+                     QStringLiteral("Ход соперника отклонён: Not your turn")});
+}
+
+// 10,000 chat lines as long as the line limit allows, then 20,000 short ones that push them out of the log.
+void BM_LongChatFlood(benchmark::State &state)
+{
+    constexpr int LongLines = 10'000;
+    constexpr int ShortLines = 20'000;
+    // The limit counts the CR; the LF ends the line.
+    const QByteArray longLine = "CHAT " + QByteArray(TLineFramer::MaxLineLength - 5 - 1, 'y') + "\r\n";
+    RunFlood(state,
+             {LongLines + ShortLines, LongLines + ShortLines,
+              [&](int i) { return i < LongLines ? longLine : "CHAT " + QByteArray::number(i) + "\r\n"; },
+              QStringLiteral("> %1").arg(LongLines + ShortLines - 1)});
 }
 
 } // namespace
 
-// The flood runs first so that VmHWM is its own peak and not the two windows' of the move benchmark.
+// The floods run first, each with its own VmHWM, so that the two windows of the move benchmark do not count.
 BENCHMARK(BM_HostilePeer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongChatFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_MoveLatency)
     ->ArgName("shown")
     ->Arg(1)

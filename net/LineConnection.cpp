@@ -2,6 +2,10 @@
 
 #include "ProtocolError.h"
 
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+
 namespace
 {
 
@@ -55,6 +59,15 @@ void TLineConnection::TransportEnded()
 {
     if (!FOpen)
         return;
+    if (HasBacklog()) {
+        FTransportEnded = true;
+        return;
+    }
+    ReportTransportEnd();
+}
+
+void TLineConnection::ReportTransportEnd()
+{
     FOpen = false;
     emit peerClosed();
     Finish();
@@ -73,22 +86,66 @@ void TLineConnection::Receive(QByteArrayView bytes)
     if (!FOpen)
         return;
     FFramer.Append(bytes);
+    HandleLines();
+}
+
+void TLineConnection::HandleLines()
+{
+    // A handler that spins an event loop must not start a second slice: this one goes on when it returns.
+    if (FHandling || !FOpen)
+        return;
+    const QPointer<TLineConnection> self(this);
+    FHandling = true;
+    FBacklog = false;
+    QElapsedTimer clock;
+    clock.start();
     QByteArray line;
-    while (FOpen) {
-        switch (FFramer.TakeLine(line)) {
-        case TLineFramer::fsNeedMore:
-            return;
-        case TLineFramer::fsTooLong:
+    for (int handled = 0; FOpen; ++handled) {
+        if (handled == MaxLinesPerSlice || clock.nsecsElapsed() >= SliceTimeNs) {
+            FBacklog = true;
+            break;
+        }
+        const TLineFramer::TFrameStatus status = FFramer.TakeLine(line);
+        if (status == TLineFramer::fsNeedMore)
+            break;
+        if (status == TLineFramer::fsTooLong) {
             FOpen = false;
             CloseTransport();
             emit readFailed(ProtocolMessages::LineTooLong);
-            Finish();
-            return;
-        case TLineFramer::fsLine:
-            HandleLine(line);
+            if (self)
+                Finish();
             break;
         }
+        HandleLine(line);
+        if (!self)
+            return;
     }
+    if (!self)
+        return;
+    FHandling = false;
+    if (!FOpen)
+        return;
+    if (FBacklog)
+        ScheduleLines();
+    else if (FTransportEnded)
+        ReportTransportEnd();
+    else
+        ReceiveMore();
+}
+
+void TLineConnection::ScheduleLines()
+{
+    if (FSliceScheduled)
+        return;
+    FSliceScheduled = true;
+    // Queued on this connection: one deleted before the event loop comes round handles nothing more.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FSliceScheduled = false;
+            HandleLines();
+        },
+        Qt::QueuedConnection);
 }
 
 void TLineConnection::HandleLine(const QByteArray &line)

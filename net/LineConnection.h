@@ -32,12 +32,18 @@
 // arrival order, writes the answers, and writes the session's own lines. Once closed, by either end, it
 // reads nothing more and every write fails with "Connection Closed Gracefully.".
 //
+// Lines are handled in slices of at most MaxLinesPerSlice lines and SliceTime, and the rest on a later pass
+// of the event loop, so that a peer sending lines as fast as it can never holds the window still for long.
+//
 // This class holds the protocol; a subclass moves the bytes (TTcpLineConnection over a socket).
 class TLineConnection : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int MaxLinesPerSlice = 512;
+    static constexpr qint64 SliceTimeNs = 4'000'000;
+
     ~TLineConnection() override;
 
     // Sends text and CR LF as one write. Throws TProtocolError "Connection Closed Gracefully." when the
@@ -65,15 +71,23 @@ signals:
 protected:
     TLineConnection(TCommandTable commands, QObject *parent);
 
-    // Frames and dispatches received bytes; stops at once when the connection closes under a handler.
+    // Frames and dispatches received bytes; stops at once when the connection closes under a handler. Lines
+    // beyond one slice wait for a later pass; meanwhile HasBacklog() holds and the subclass reads nothing.
     void Receive(QByteArrayView bytes);
-    // The subclass saw the transport end without this side closing it.
+    bool HasBacklog() const { return FBacklog || FHandling; }
+    // The subclass saw the transport end without this side closing it; lines still waiting are handled
+    // first, and the end is reported after the last of them.
     void TransportEnded();
+    // The backlog is handled: the subclass may read again.
+    virtual void ReceiveMore() {}
 
     virtual void SendBytes(const QByteArray &bytes) = 0; // one write; may throw TProtocolError
     virtual void CloseTransport() = 0;                   // lets written bytes go out, then closes
 
 private:
+    void HandleLines();
+    void ScheduleLines();
+    void ReportTransportEnd();
     void HandleLine(const QByteArray &line);
     void Dispatch(const TCommandEntry &entry, const QByteArray &line, const QByteArray &parameterText);
     bool TryWrite(const QByteArray &lines);
@@ -83,4 +97,8 @@ private:
     TLineFramer FFramer;
     bool FOpen = true;
     bool FEndReported = false;
+    bool FBacklog = false;
+    bool FHandling = false;
+    bool FSliceScheduled = false;
+    bool FTransportEnded = false;
 };

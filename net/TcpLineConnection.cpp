@@ -41,18 +41,29 @@ void TTcpLineConnection::ReadAvailable()
         return;
     QScopedValueRollback guard(FInsideRead, true);
     const QPointer<TTcpLineConnection> self(this);
-    while (self && IsOpen() && FSocket && FSocket->bytesAvailable() > 0 &&
+    while (self && IsOpen() && !HasBacklog() && FSocket && FSocket->bytesAvailable() > 0 &&
            FSocket->bytesToWrite() < MaxPendingWrite)
         Receive(FSocket->read(ChunkSize));
 }
 
+void TTcpLineConnection::ReceiveMore()
+{
+    ReadAvailable();
+}
+
 void TTcpLineConnection::SocketEnded()
 {
-    if (!IsOpen())
+    if (!IsOpen() || !FSocket)
         return;
-    // The peer may have sent lines right before it closed; they are read first, as they arrived.
-    if (FReading)
-        ReadAvailable();
+    // The peer may have sent lines right before it closed; they are all taken from the socket now, which goes
+    // away, and handled as they arrived, before the end is reported.
+    if (FReading) {
+        const QPointer<TTcpLineConnection> self(this);
+        while (self && IsOpen() && FSocket && FSocket->bytesAvailable() > 0)
+            Receive(FSocket->read(ChunkSize));
+        if (!self)
+            return;
+    }
     if (IsOpen())
         TransportEnded();
     ReleaseSocket();

@@ -5,9 +5,9 @@
 class QTcpSocket;
 
 // A TLineConnection over a connected TCP socket. Reading starts with StartReading(), so that the owner can
-// run its connect handler first; it goes chunk by chunk, so that at most one chunk and one partial line are
-// held. Connections are released with deleteLater() by their owner once they have ended; never delete one
-// directly.
+// run its connect handler first; it goes chunk by chunk, and reads the next chunk only once the lines of the
+// last one are handled, so that at most one chunk and one partial line are held. Connections are released
+// with deleteLater() by their owner once they have ended; never delete one directly.
 class TTcpLineConnection final : public TLineConnection
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ public:
 protected:
     void SendBytes(const QByteArray &bytes) override;
     void CloseTransport() override;
+    void ReceiveMore() override;
 
 private:
     void ReadAvailable();

@@ -2,6 +2,7 @@
 // move and the peer's, the score and the chat. Everything the window reads or writes of the session's
 // role, colour and last move is here.
 #include "AppError.h"
+#include "ChatLog.h"
 #include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "GroupHeader.h"
@@ -224,6 +225,7 @@ void TfrmMain::eChatKeyDown(int key)
     const QByteArray text = OneLineOfTypedText(*eChat);
     SendLine("CHAT " + text);
     AddChatLine(Session->PlayerName() + "> " + text);
+    FChatLog->Flush();
     eChat->clear();
 }
 
@@ -234,14 +236,14 @@ void TfrmMain::ShowOpponentName(const QByteArray &name)
 
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
-    mChat->appendPlainText(OneLineOfPeerText(line));
+    FChatLog->Add(OneLineOfPeerText(line));
 }
 
 void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)
 {
-    mChat->appendPlainText((peersMove ? QStringLiteral("Ход соперника отклонён: ")
-                                      : QStringLiteral("Ваш ход отклонён соперником: ")) +
-                           OneLineOfPeerText(reason));
+    FChatLog->Add((peersMove ? QStringLiteral("Ход соперника отклонён: ")
+                             : QStringLiteral("Ваш ход отклонён соперником: ")) +
+                  OneLineOfPeerText(reason));
 }
 
 void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)

@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class TCaptionHelpButton;
+class TChatLog;
 class TDrawGrid;
 class TGroupHeader;
 class TImageButton;
@@ -230,6 +231,7 @@ private:
     TImageButton *ibShowLastTurn;
     QLabel *lChat;
     QPlainTextEdit *mChat;
+    TChatLog *FChatLog; // owned by mChat
     QLineEdit *eChat;
     QFrame *pScore;
     TGroupHeader *ghScore;

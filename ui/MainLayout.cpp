@@ -3,6 +3,7 @@
 // controls can be found by it.
 #include "Anchors.h"
 #include "CaptionHelpButton.h"
+#include "ChatLog.h"
 #include "DrawGrid.h"
 #include "FontSubstitutes.h"
 #include "GroupHeader.h"
@@ -124,7 +125,7 @@ void TfrmMain::CreateControls()
     mChat = Named(new QPlainTextEdit(this), "mChat");
     mChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The log of a long game stays bounded: the oldest lines go first.
-    mChat->setMaximumBlockCount(10000);
+    FChatLog = new TChatLog(*mChat);
 
     eChat = Named(new QLineEdit(this), "eChat");
     eChat->setMaxLength(MaxTypedLength("CHAT"));

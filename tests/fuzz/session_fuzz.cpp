@@ -207,6 +207,7 @@ void PeerSends(const QByteArray &bytes)
     }
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
+        Probe(w).ChatLog.Flush();
         const QString shown = Find<QPlainTextEdit>(w, "mChat")->document()->lastBlock().text();
         const QString expected = OneLineOfPeerText(opponent + "> " + line.mid(5));
         if (shown != expected) {

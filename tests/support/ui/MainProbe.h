@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChatLog.h"
 #include "Main.h"
 
 // Reaches what a test needs of a main window that is not a control: the board, the turn, the session, the
@@ -9,7 +10,7 @@ class TfrmMainProbe
 {
 public:
     explicit TfrmMainProbe(TfrmMain &window)
-        : Space(window.Space), FMyTurn(window.FMyTurn), Session(*window.Session),
+        : Space(window.Space), FMyTurn(window.FMyTurn), Session(*window.Session), ChatLog(*window.FChatLog),
           GamePortNumber(window.GamePortNumber), ConnectTimeLimit(window.ConnectTimeLimit),
           Viewport(window.Viewport), Updating(window.Updating), ClipRect(window.ClipRect),
           CursorPos(window.CursorPos), JoinAddresses(window.JoinAddresses), FWindow(window)
@@ -19,6 +20,8 @@ public:
     std::unique_ptr<TSpace> &Space;
     bool &FMyTurn;
     TGameSession &Session;
+    // The chat log shows its lines on the next pass of the event loop; Flush() shows them at once.
+    TChatLog &ChatLog;
     quint16 &GamePortNumber;
     std::chrono::milliseconds &ConnectTimeLimit;
     const TViewport &Viewport;

@@ -1,0 +1,107 @@
+// A raw peer that sends a long burst of lines at once: every line is answered, in the order sent, and the
+// chat log shows the newest of them in order while it stays within its caps of lines and text.
+
+#include "Application.h"
+#include "ChatLog.h"
+#include "FindControl.h"
+#include "GameDriver.h"
+#include "MainProbe.h"
+#include "RawPeer.h"
+#include "Spin.h"
+#include "TestWindow.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include <chrono>
+
+class TChatFloodTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aBurstIsAnsweredAndShownInOrder_data();
+    void aBurstIsAnsweredAndShownInOrder();
+};
+
+void TChatFloodTest::aBurstIsAnsweredAndShownInOrder_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("textLength");
+    QTest::addColumn<bool>("withTurns");
+    // 300 lines of 16,000 bytes hold more text than the log keeps, far below its line cap.
+    QTest::newRow("long lines past the text cap") << 300 << 16000 << false;
+    QTest::newRow("short lines past the line cap") << 12000 << 8 << false;
+    // Every chat line is followed by a move out of turn, refused with its own answer and log line.
+    QTest::newRow("chat and refused moves in turn") << 3000 << 500 << true;
+}
+
+void TChatFloodTest::aBurstIsAnsweredAndShownInOrder()
+{
+    QFETCH(int, lines);
+    QFETCH(int, textLength);
+    QFETCH(bool, withTurns);
+    TTestWindow creator;
+    CreateGame(creator, QStringLiteral("Аня"));
+    TRawPeer peer;
+    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    QVERIFY(Spin([&] { return peer.Received.contains("200 helo\r\n") && creator.Playing(); }));
+    peer.Received.clear();
+
+    // Each chat line starts with its number, so that the log tells its order.
+    const auto text = [&](int i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(6, '0');
+        return number + QByteArray(qMax(0, textLength - int(number.size())), 'x');
+    };
+    QByteArray burst;
+    QByteArray expected;
+    for (int i = 0; i < lines; ++i) {
+        burst += "CHAT " + text(i) + "\r\n";
+        expected += "205 Ok\r\n";
+        if (withTurns) {
+            burst += "TURN 1 1 8\r\n";
+            expected += "500 Not your turn\r\n";
+        }
+    }
+    peer.Send(burst);
+    QVERIFY(Spin([&] { return peer.Received.size() >= expected.size(); }, std::chrono::seconds(60)));
+    QCOMPARE(peer.Received, expected);
+
+    // The newest chat line, and after it its refused move.
+    const QString newestChat = QStringLiteral("> ") + QString::fromLatin1(text(lines - 1));
+    const QString refusal = QStringLiteral("Ход соперника отклонён: Not your turn");
+    QPlainTextEdit &log = *Find<QPlainTextEdit>(creator, "mChat");
+    QVERIFY(Spin([&] {
+        const QTextBlock last = log.document()->lastBlock();
+        return withTurns ? last.text() == refusal && last.previous().text() == newestChat
+                         : last.text() == newestChat;
+    }));
+    QVERIFY(log.document()->blockCount() <= TChatLog::MaxLines);
+    QVERIFY(log.document()->characterCount() <= TChatLog::MaxCharacters);
+    // What is shown is the newest lines, each chat line after the one before it.
+    int next = -1;
+    int chatShown = 0;
+    for (QTextBlock block = log.document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (withTurns && block.text().startsWith(QStringLiteral("Ход")))
+            continue;
+        const int number = block.text().mid(2, 6).toInt();
+        if (next >= 0)
+            QCOMPARE(number, next);
+        next = number + 1;
+        ++chatShown;
+    }
+    QCOMPARE(next, lines);
+    QVERIFY(chatShown > 1);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TChatFloodTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ChatFlood_test.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+
+class QPlainTextEdit;
+
+// The chat log under the board, oldest line first. Lines go into the view in batches, one edit each: on the
+// next pass of the event loop, or during a flood at most every FlushInterval, so that a peer flooding the
+// chat costs a few layouts a second and not one a line. The log keeps at most MaxLines lines and
+// MaxCharacters characters of text (Windows-1251 text from the peer is one character a byte), more than a
+// player ever scrolls back through. The oldest lines go first, and past MaxCharacters half the text goes at
+// once: a document that drops a little from its front on every pass copies its whole text again and again to
+// reclaim the room.
+class TChatLog final : public QObject
+{
+public:
+    static constexpr int MaxLines = 10000;
+    static constexpr qsizetype MaxCharacters = 2 * 1024 * 1024;
+    // What is left of the text when MaxCharacters would be passed, and the most that waits for a pass.
+    static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
+    static constexpr std::chrono::milliseconds FlushInterval{50};
+
+    explicit TChatLog(QPlainTextEdit &view);
+
+    // One line of plain text, shown on the next pass of the event loop after what was added before it.
+    void Add(const QString &line);
+    // Shows at once what was added; the player's own line does not wait.
+    void Flush();
+
+private:
+    void DropOldestShown(int lines, qsizetype characters, bool all);
+
+    QPlainTextEdit &FView;
+    std::deque<QString> FPending;
+    qsizetype FPendingCharacters = 0;
+    bool FFlushPosted = false;
+    bool FShownSuperseded = false;
+    QTimer FFlushTimer;
+    QElapsedTimer FLastFlush;
+};
