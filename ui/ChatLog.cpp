@@ -23,7 +23,7 @@ void TChatLog::Add(const QString &line)
     // Lines that would be dropped as soon as they were shown are dropped now: a flood between two passes
     // holds no more than the log itself.
     while (FPending.size() > 1 &&
-           (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > KeptCharacters)) {
+           (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > MaxPendingCharacters)) {
         FPendingCharacters -= FPending.front().size() + 1;
         FPending.pop_front();
         // What the view shows is older still: kept, it would leave a gap in the log.

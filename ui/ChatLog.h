@@ -22,8 +22,11 @@ class TChatLog final : public QObject
 public:
     static constexpr int MaxLines = 10000;
     static constexpr qsizetype MaxCharacters = 2 * 1024 * 1024;
-    // What is left of the text when MaxCharacters would be passed, and the most that waits for a pass.
+    // What is left of the text when MaxCharacters would be passed.
     static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
+    // The most that waits for a pass: the view takes it within a few milliseconds, so typing stays live
+    // while a peer floods the chat.
+    static constexpr qsizetype MaxPendingCharacters = 512 * 1024;
     static constexpr std::chrono::milliseconds FlushInterval{50};
 
     explicit TChatLog(QPlainTextEdit &view);
