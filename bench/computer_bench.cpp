@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "FindControl.h"
 #include "GameDriver.h"
+#include "LoopStallProbe.h"
 #include "MainProbe.h"
 #include "RadioGroup.h"
 #include "Spin.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,18 +41,7 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
         Spin([&] { return w.Playing(); });
 
         // Only the loop's own passes while the computer thinks count; the benchmark's click runs outside it.
-        TClock::time_point lastTick = TClock::now();
-        TClock::duration longestStall{};
-        bool thinking = false;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const auto now = TClock::now();
-            if (thinking)
-                longestStall = std::max(longestStall, now - lastTick);
-            lastTick = now;
-        });
-        ticker.start();
+        TLoopStallProbe stalls;
 
         std::vector<double> moveTimes;
         for (int move = 0; move < 12; ++move) {
@@ -62,16 +51,14 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
             PointAt(w, x, y);
             const auto clicked = TClock::now();
             Probe(w).dgSpaceClick();
-            lastTick = TClock::now();
-            thinking = true;
+            stalls.SetCounting(true);
             const bool answered =
                 Spin([&] { return Probe(w).FMyTurn || !w.Playing(); }, std::chrono::seconds(10));
-            thinking = false;
+            stalls.SetCounting(false);
             if (!answered || !w.Playing())
                 break;
             moveTimes.push_back(Milliseconds(TClock::now() - clicked));
         }
-        ticker.stop();
         std::sort(moveTimes.begin(), moveTimes.end());
         const auto at = [&](double q) {
             return moveTimes.empty() ? 0.0 : moveTimes[std::size_t(q * double(moveTimes.size() - 1))];
@@ -79,7 +66,7 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
         state.counters["moves"] = double(moveTimes.size());
         state.counters["move_p50_ms"] = at(0.5);
         state.counters["move_p95_ms"] = at(0.95);
-        state.counters["longest_stall_ms"] = Milliseconds(longestStall);
+        state.counters["longest_stall_ms"] = stalls.LongestMs();
 
         // Leaving while it thinks: from the click on "Новая игра" to the start panel.
         PointAt(w, 40, 40);

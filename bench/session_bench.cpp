@@ -7,6 +7,7 @@
 #include "FindControl.h"
 #include "GameDriver.h"
 #include "LineFramer.h"
+#include "LoopStallProbe.h"
 #include "MainProbe.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -19,7 +20,6 @@
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -178,21 +178,11 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ResetPeakMemory();
 
-        // How long the window's event loop goes without turning round while the flood lasts: what a player
-        // clicking or typing meanwhile would wait. The timer asks to run every millisecond.
-        QTimer tick;
-        Clock::time_point lastTick = Clock::now();
-        double longestStallMs = 0;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const auto now = Clock::now();
-            longestStallMs =
-                std::max(longestStallMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
-            lastTick = now;
-        });
-        tick.start(1);
+        // How long the window's event loop goes without turning round while the flood lasts.
+        TLoopStallProbe stalls;
 
         const auto start = Clock::now();
-        lastTick = start;
+        stalls.SetCounting(true);
         int sent = 0;
         double peakRss = 0;
         int rounds = 0;
@@ -213,7 +203,7 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
         const bool newestShown =
             Spin([&] { return log.lastBlock().text() == flood.NewestChatLine; }, WaitLimit);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
-        tick.stop();
+        stalls.SetCounting(false);
         peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
 
         // The flood is over: the window still plays.
@@ -238,7 +228,7 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
         state.counters["rss_peak_sampled_MB"] = peakRss;
         state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
         state.counters["hwm_MB"] = StatusMegabytes("VmHWM:");
-        state.counters["longest_stall_ms"] = longestStallMs;
+        state.counters["longest_stall_ms"] = stalls.LongestMs();
         state.counters["boxes"] = Boxes(creator);
         if (StatusMegabytes("VmHWM:") > 200)
             state.SkipWithError("the process went past 200 MB");
