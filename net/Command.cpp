@@ -4,11 +4,18 @@
 
 #include "DecimalInteger.h"
 
-const QByteArray &TCommand::Param(qsizetype index) const
+QByteArray TCommand::Param(qsizetype index) const
 {
-    if (index < 0 || index >= Params.size())
-        throw TProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
-    return Params.at(index);
+    qsizetype found = 0;
+    for (qsizetype start = 0; index >= 0 && start < Text.size();) {
+        qsizetype end = Text.indexOf(' ', start);
+        if (end < 0)
+            end = Text.size();
+        if (end > start && found++ == index)
+            return Text.sliced(start, end - start);
+        start = end + 1;
+    }
+    throw TProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
 }
 
 qint32 TCommand::IntParam(qsizetype index) const

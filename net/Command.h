@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayList>
 
 #include <functional>
 
@@ -9,13 +8,13 @@ class TLineConnection;
 
 // One received command line as a handler sees it.
 struct TCommand {
-    QByteArrayList Params; // the parameter text cut at blanks, empty pieces dropped
-    QByteArray Text;       // the parameter text: everything after the word and its one blank
-    QByteArray Line;       // the line as it arrived, without its line end
+    QByteArray Text; // the parameter text: everything after the word and its one blank
+    QByteArray Line; // the line as it arrived, without its line end
     TLineConnection *Connection = nullptr;
 
-    // The parameter at index; a missing one fails with "List index out of bounds (index)".
-    const QByteArray &Param(qsizetype index) const;
+    // The parameter at index of the text cut at blanks, empty pieces dropped; a missing one fails with
+    // "List index out of bounds (index)". Cut on demand: a chat line of 16 KB of words needs no pieces.
+    QByteArray Param(qsizetype index) const;
     // The parameter at index read with ToInt32.
     qint32 IntParam(qsizetype index) const;
 };

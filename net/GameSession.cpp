@@ -247,7 +247,7 @@ void TGameSession::NAMECommand(const TCommand &command)
 // The text is everything after "CHAT ", blanks included; the word alone is an empty line.
 void TGameSession::CHATCommand(const TCommand &command)
 {
-    FHost.AddChatLine(FOpponentName + "> " + command.Line.mid(5));
+    FHost.AddChatLine(FOpponentName + "> " + command.Text);
 }
 
 void TGameSession::QUITCommand(const TCommand &command)

@@ -89,6 +89,14 @@ void TLineConnection::Receive(QByteArrayView bytes)
     HandleLines();
 }
 
+void TLineConnection::ReceiveFrom(QIODevice &device, qint64 maxBytes)
+{
+    if (!FOpen)
+        return;
+    FFramer.AppendFrom(device, maxBytes);
+    HandleLines();
+}
+
 void TLineConnection::HandleLines()
 {
     // A handler that spins an event loop must not start a second slice: this one goes on when it returns.
@@ -171,8 +179,7 @@ void TLineConnection::Dispatch(const TCommandEntry &entry, const QByteArray &lin
     QByteArray answer;
     try {
         if (matched.Handler)
-            matched.Handler(
-                TCommand{TCommandTable::SplitParameters(parameterText), parameterText, line, this});
+            matched.Handler(TCommand{parameterText, line, this});
         answer = matched.Answer + LineEnd;
     } catch (const TProtocolError &error) {
         answer = ErrorAnswer("500", error.Message());

@@ -74,6 +74,8 @@ protected:
     // Frames and dispatches received bytes; stops at once when the connection closes under a handler. Lines
     // beyond one slice wait for a later pass; meanwhile HasBacklog() holds and the subclass reads nothing.
     void Receive(QByteArrayView bytes);
+    // The same for what one read of at most maxBytes from device gives, without a copy between.
+    void ReceiveFrom(QIODevice &device, qint64 maxBytes);
     bool HasBacklog() const { return FBacklog || FHandling; }
     // The subclass saw the transport end without this side closing it; lines still waiting are handled
     // first, and the end is reported after the last of them.

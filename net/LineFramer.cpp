@@ -1,15 +1,32 @@
 #include "LineFramer.h"
 
+#include <QIODevice>
+
 void TLineFramer::Append(QByteArrayView bytes)
 {
     if (FFailed || bytes.isEmpty())
         return;
-    // Drop what was handed out before growing, so the buffer holds one partial line and the new chunk.
+    Compact();
+    FBuffer.append(bytes);
+}
+
+void TLineFramer::AppendFrom(QIODevice &device, qint64 maxBytes)
+{
+    if (FFailed || maxBytes <= 0)
+        return;
+    Compact();
+    const qsizetype kept = FBuffer.size();
+    FBuffer.resize(kept + maxBytes);
+    const qint64 read = device.read(FBuffer.data() + kept, maxBytes);
+    FBuffer.resize(kept + qMax<qint64>(read, 0));
+}
+
+void TLineFramer::Compact()
+{
     if (FStart > 0) {
         FBuffer.remove(0, FStart);
         FStart = 0;
     }
-    FBuffer.append(bytes);
 }
 
 TLineFramer::TFrameStatus TLineFramer::TakeLine(QByteArray &line)

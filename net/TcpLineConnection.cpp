@@ -43,7 +43,7 @@ void TTcpLineConnection::ReadAvailable()
     const QPointer<TTcpLineConnection> self(this);
     while (self && IsOpen() && !HasBacklog() && FSocket && FSocket->bytesAvailable() > 0 &&
            FSocket->bytesToWrite() < MaxPendingWrite)
-        Receive(FSocket->read(ChunkSize));
+        ReceiveFrom(*FSocket, ChunkSize);
 }
 
 void TTcpLineConnection::ReceiveMore()
@@ -60,7 +60,7 @@ void TTcpLineConnection::SocketEnded()
     if (FReading) {
         const QPointer<TTcpLineConnection> self(this);
         while (self && IsOpen() && FSocket && FSocket->bytesAvailable() > 0)
-            Receive(FSocket->read(ChunkSize));
+            ReceiveFrom(*FSocket, ChunkSize);
         if (!self)
             return;
     }

@@ -1,14 +1,16 @@
 #include "ChatLog.h"
 
+#include "ChatView.h"
+#include "WindowText.h"
+
 #include <QMetaObject>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <utility>
 
-TChatLog::TChatLog(QPlainTextEdit &view) : QObject(&view), FView(view)
+TChatLog::TChatLog(TChatView &view) : QObject(&view), FView(view)
 {
     // The view drops lines past the cap by itself too, whoever appends them.
     FView.setMaximumBlockCount(MaxLines);
@@ -16,7 +18,7 @@ TChatLog::TChatLog(QPlainTextEdit &view) : QObject(&view), FView(view)
     connect(&FFlushTimer, &QTimer::timeout, this, &TChatLog::Flush);
 }
 
-void TChatLog::Add(const QString &line)
+void TChatLog::Add(const QByteArray &line)
 {
     FPending.push_back(line);
     FPendingCharacters += line.size() + 1;
@@ -29,55 +31,57 @@ void TChatLog::Add(const QString &line)
         // What the view shows is older still: kept, it would leave a gap in the log.
         FShownSuperseded = true;
     }
-    if (std::exchange(FFlushPosted, true))
-        return;
     // A line after a quiet spell shows on the next pass; during a flood the view takes its lines every
-    // FlushInterval, since laying out the newest line alone can take milliseconds.
-    const qint64 wait = FLastFlush.isValid() ? FlushInterval.count() - FLastFlush.elapsed() : 0;
-    if (wait > 0)
+    // FlushInterval, or on the next pass once MaxPendingLines wait.
+    const bool full = FPending.size() >= std::size_t(MaxPendingLines);
+    if (FFlushQueued || (FFlushTimer.isActive() && !full))
+        return;
+    const qint64 wait = full || !FLastFlush.isValid() ? 0 : FlushInterval.count() - FLastFlush.elapsed();
+    if (wait > 0) {
         FFlushTimer.start(std::chrono::milliseconds(wait));
-    else
-        QMetaObject::invokeMethod(this, &TChatLog::Flush, Qt::QueuedConnection);
+        return;
+    }
+    FFlushTimer.stop();
+    FFlushQueued = true;
+    QMetaObject::invokeMethod(this, &TChatLog::Flush, Qt::QueuedConnection);
 }
 
 void TChatLog::Flush()
 {
-    FFlushPosted = false;
+    FFlushQueued = false;
     FFlushTimer.stop();
     if (FPending.empty())
         return;
     FLastFlush.start();
-    DropOldestShown(int(FPending.size()), FPendingCharacters, std::exchange(FShownSuperseded, false));
-    QString text;
-    text.reserve(FPendingCharacters);
-    for (const QString &line : FPending) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += line;
+    std::deque<QString> lines;
+    int blocks = 0;
+    for (const QByteArray &line : FPending) {
+        lines.push_back(OneLineOfPeerText(line));
+        blocks += TChatView::BlockCount(lines.back());
     }
+    DropOldestShown(blocks, FPendingCharacters, std::exchange(FShownSuperseded, false));
+    FView.AppendLines(lines);
     FPending.clear();
     FPendingCharacters = 0;
-    // One block per line: the lines hold no line breaks of their own, and the view scrolls to the newest when
-    // it showed the end before.
-    FView.appendPlainText(text);
 }
 
-// Makes room for lines and characters more at the front of the view, in one edit: the oldest lines past
+// Makes room for blocks and characters more at the front of the view, in one edit: the oldest blocks past
 // MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters; all of them when
-// lines newer than these were dropped before they were shown.
-void TChatLog::DropOldestShown(int lines, qsizetype characters, bool all)
+// lines newer than these were dropped before they were shown. A line goes as a whole.
+void TChatLog::DropOldestShown(int blocks, qsizetype characters, bool all)
 {
     QTextDocument &document = *FView.document();
     if (document.isEmpty())
         return;
-    int keptLines = document.blockCount();
+    int keptBlocks = document.blockCount();
     qsizetype keptCharacters = document.characterCount();
     const qsizetype characterLimit =
         keptCharacters + characters > MaxCharacters ? KeptCharacters : MaxCharacters;
     QTextBlock firstKept = document.firstBlock();
     while (firstKept.isValid() &&
-           (all || keptLines + lines > MaxLines || keptCharacters + characters > characterLimit)) {
-        --keptLines;
+           (all || keptBlocks + blocks > MaxLines || keptCharacters + characters > characterLimit ||
+            TChatView::IsContinuation(firstKept))) {
+        --keptBlocks;
         keptCharacters -= firstKept.length();
         firstKept = firstKept.next();
     }
@@ -90,4 +94,6 @@ void TChatLog::DropOldestShown(int lines, qsizetype characters, bool all)
     else
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    // The first block keeps the state of the block it was, not of the line now at the front.
+    document.firstBlock().setUserState(-1);
 }

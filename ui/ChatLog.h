@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -8,15 +9,15 @@
 #include <chrono>
 #include <deque>
 
-class QPlainTextEdit;
+class TChatView;
 
 // The chat log under the board, oldest line first. Lines go into the view in batches, one edit each: on the
 // next pass of the event loop, or during a flood at most every FlushInterval, so that a peer flooding the
-// chat costs a few layouts a second and not one a line. The log keeps at most MaxLines lines and
-// MaxCharacters characters of text (Windows-1251 text from the peer is one character a byte), more than a
-// player ever scrolls back through. The oldest lines go first, and past MaxCharacters half the text goes at
-// once: a document that drops a little from its front on every pass copies its whole text again and again to
-// reclaim the room.
+// chat costs a few layouts a second and not one a line. Lines wait as Windows-1251 bytes, one character a
+// byte, and only those shown are decoded. The log keeps at most MaxLines blocks (a line, or each part of a
+// long one) and MaxCharacters characters of text, more than a player ever scrolls back through. The oldest
+// lines go first, and past MaxCharacters half the text goes at once: a document that drops a little from its
+// front on every pass copies its whole text again and again to reclaim the room.
 class TChatLog final : public QObject
 {
 public:
@@ -25,24 +26,27 @@ public:
     // What is left of the text when MaxCharacters would be passed.
     static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
     // The most that waits for a pass: the view takes it within a few milliseconds, so typing stays live
-    // while a peer floods the chat.
-    static constexpr qsizetype MaxPendingCharacters = 512 * 1024;
+    // while a peer floods the chat. Older lines waiting past MaxPendingCharacters are dropped unseen; once
+    // MaxPendingLines wait, the view takes them on the next pass.
+    static constexpr qsizetype MaxPendingCharacters = 256 * 1024;
+    static constexpr int MaxPendingLines = 2000;
     static constexpr std::chrono::milliseconds FlushInterval{50};
 
-    explicit TChatLog(QPlainTextEdit &view);
+    explicit TChatLog(TChatView &view);
 
-    // One line of plain text, shown on the next pass of the event loop after what was added before it.
-    void Add(const QString &line);
+    // One line of Windows-1251 text, shown on the next pass of the event loop after what was added before
+    // it.
+    void Add(const QByteArray &line);
     // Shows at once what was added; the player's own line does not wait.
     void Flush();
 
 private:
-    void DropOldestShown(int lines, qsizetype characters, bool all);
+    void DropOldestShown(int blocks, qsizetype characters, bool all);
 
-    QPlainTextEdit &FView;
-    std::deque<QString> FPending;
+    TChatView &FView;
+    std::deque<QByteArray> FPending;
     qsizetype FPendingCharacters = 0;
-    bool FFlushPosted = false;
+    bool FFlushQueued = false;
     bool FShownSuperseded = false;
     QTimer FFlushTimer;
     QElapsedTimer FLastFlush;

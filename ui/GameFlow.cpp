@@ -3,6 +3,7 @@
 // role, colour and last move is here.
 #include "AppError.h"
 #include "ChatLog.h"
+#include "ChatView.h"
 #include "ComputerOpponent.h"
 #include "DrawGrid.h"
 #include "GroupHeader.h"
@@ -18,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -236,14 +236,14 @@ void TfrmMain::ShowOpponentName(const QByteArray &name)
 
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
-    FChatLog->Add(OneLineOfPeerText(line));
+    FChatLog->Add(line);
 }
 
 void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)
 {
-    FChatLog->Add((peersMove ? QStringLiteral("Ход соперника отклонён: ")
-                             : QStringLiteral("Ваш ход отклонён соперником: ")) +
-                  OneLineOfPeerText(reason));
+    FChatLog->Add(FromWindowText(peersMove ? QStringLiteral("Ход соперника отклонён: ")
+                                           : QStringLiteral("Ваш ход отклонён соперником: ")) +
+                  reason);
 }
 
 void TfrmMain::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)

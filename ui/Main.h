@@ -29,11 +29,11 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPainter;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class TCaptionHelpButton;
 class TChatLog;
+class TChatView;
 class TDrawGrid;
 class TGroupHeader;
 class TImageButton;
@@ -230,7 +230,7 @@ private:
     QScrollBar *sbVer;
     TImageButton *ibShowLastTurn;
     QLabel *lChat;
-    QPlainTextEdit *mChat;
+    TChatView *mChat;
     TChatLog *FChatLog; // owned by mChat
     QLineEdit *eChat;
     QFrame *pScore;

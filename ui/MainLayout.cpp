@@ -4,6 +4,7 @@
 #include "Anchors.h"
 #include "CaptionHelpButton.h"
 #include "ChatLog.h"
+#include "ChatView.h"
 #include "DrawGrid.h"
 #include "FontSubstitutes.h"
 #include "GroupHeader.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -122,7 +122,7 @@ void TfrmMain::CreateControls()
     lChat->move(10, 359);
     lChat->adjustSize();
 
-    mChat = Named(new QPlainTextEdit(this), "mChat");
+    mChat = Named(new TChatView(this), "mChat");
     mChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The log of a long game stays bounded: the oldest lines go first.
     FChatLog = new TChatLog(*mChat);

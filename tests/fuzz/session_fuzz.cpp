@@ -14,6 +14,7 @@
 // After a reset the game is created and joined again, and the rest of the input goes on.
 
 #include "Application.h"
+#include "ChatView.h"
 #include "CommandTable.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
@@ -29,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QTextBlock>
 
 #include <chrono>
 #include <cstdint>
@@ -208,7 +208,7 @@ void PeerSends(const QByteArray &bytes)
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
         Probe(w).ChatLog.Flush();
-        const QString shown = Find<QPlainTextEdit>(w, "mChat")->document()->lastBlock().text();
+        const QString shown = Find<TChatView>(w, "mChat")->LastLine();
         const QString expected = OneLineOfPeerText(opponent + "> " + line.mid(5));
         if (shown != expected) {
             std::fprintf(stderr, "shown    %s\nexpected %s\n", shown.toUtf8().toHex(' ').constData(),

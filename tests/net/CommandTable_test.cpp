@@ -172,7 +172,7 @@ private slots:
 
     void missingParameterNamesItsIndex()
     {
-        const TCommand command{{"5", "x"}, "5 x", "TURN 5 x", nullptr};
+        const TCommand command{"  5   x ", "TURN   5   x ", nullptr};
         QCOMPARE(command.IntParam(0), 5);
         QCOMPARE(FailureOf([&] { command.IntParam(1); }), QByteArray("'x' is not a valid integer value"));
         QCOMPARE(FailureOf([&] { command.Param(2); }), QByteArray("List index out of bounds (2)"));

@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "ChatLog.h"
+#include "ChatView.h"
 #include "FindControl.h"
 #include "GameDriver.h"
 #include "MainProbe.h"
@@ -10,9 +11,7 @@
 #include "Spin.h"
 #include "TestWindow.h"
 
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextBlock>
 
 #include <chrono>
 
@@ -71,21 +70,23 @@ void TChatFloodTest::aBurstIsAnsweredAndShownInOrder()
     // The newest chat line, and after it its refused move.
     const QString newestChat = QStringLiteral("> ") + QString::fromLatin1(text(lines - 1));
     const QString refusal = QStringLiteral("Ход соперника отклонён: Not your turn");
-    QPlainTextEdit &log = *Find<QPlainTextEdit>(creator, "mChat");
+    TChatView &log = *Find<TChatView>(creator, "mChat");
     QVERIFY(Spin([&] {
-        const QTextBlock last = log.document()->lastBlock();
-        return withTurns ? last.text() == refusal && last.previous().text() == newestChat
-                         : last.text() == newestChat;
+        const QStringList shown = log.Lines();
+        return withTurns
+                   ? shown.endsWith(refusal) && shown.size() > 1 && shown[shown.size() - 2] == newestChat
+                   : shown.endsWith(newestChat);
     }));
     QVERIFY(log.document()->blockCount() <= TChatLog::MaxLines);
     QVERIFY(log.document()->characterCount() <= TChatLog::MaxCharacters);
-    // What is shown is the newest lines, each chat line after the one before it.
+    // What is shown is the newest lines, whole, each chat line after the one before it.
     int next = -1;
     int chatShown = 0;
-    for (QTextBlock block = log.document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (withTurns && block.text().startsWith(QStringLiteral("Ход")))
+    for (const QString &line : log.Lines()) {
+        if (withTurns && line.startsWith(QStringLiteral("Ход")))
             continue;
-        const int number = block.text().mid(2, 6).toInt();
+        QCOMPARE(line.size(), 2 + qMax(6, textLength));
+        const int number = line.mid(2, 6).toInt();
         if (next >= 0)
             QCOMPARE(number, next);
         next = number + 1;

@@ -177,7 +177,7 @@ const TControlRow ControlTable[] = {
     {"sbVer", "QScrollBar", "pMap", QRect(341, 1, 17, 340), ""},
     {"ibShowLastTurn", "TImageButton", "pMap", QRect(342, 342, 18, 18), ""},
     {"lChat", "QLabel", "", QRect(10, 359, 0, 0), "Чат с соперником:"},
-    {"mChat", "QPlainTextEdit", "", QRect(8, 375, 561, 143), ""},
+    {"mChat", "TChatView", "", QRect(8, 375, 561, 143), ""},
     {"eChat", "QLineEdit", "", QRect(8, 522, 561, 21), ""},
     {"pScore", "QFrame", "", QRect(578, 374, 142, 136), ""},
     {"ghScore", "TGroupHeader", "pScore", QRect(8, 8, 126, 17), "Счет"},

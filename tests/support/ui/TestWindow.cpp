@@ -1,12 +1,12 @@
 #include "TestWindow.h"
 
+#include "ChatView.h"
 #include "FindControl.h"
 #include "MainProbe.h"
 #include "PortMapper.h"
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : TfrmMain(nullptr, settingsPath)
@@ -48,7 +48,7 @@ bool TTestWindow::Playing() const
 
 QString TTestWindow::LastChatLine() const
 {
-    return Find<QPlainTextEdit>(*this, "mChat")->toPlainText().section(QLatin1Char('\n'), -1);
+    return Find<TChatView>(*this, "mChat")->LastLine();
 }
 
 void TTestWindow::PostResetGame()
