@@ -3,6 +3,7 @@
 // liveliness.
 
 #include "Application.h"
+#include "ChatView.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "GameDriver.h"
@@ -15,14 +16,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpSocket>
-#include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -137,44 +139,101 @@ struct TFlood {
     QString NewestChatLine; // what the log shows last once all is handled
 };
 
+// The hostile peer: a raw socket on a thread of its own, as it is a program of its own in play, so that
+// what sending the flood costs is not charged to the window's event loop. It counts the window's answers.
+class TFloodPeer final : public QObject
+{
+public:
+    std::atomic<qint64> OkAnswers = 0;
+    std::atomic<qint64> Refusals = 0;
+    std::atomic<qint64> OtherAnswers = 0; // neither "205 Ok" nor a 500 answer
+    std::atomic<bool> Connected = false;
+    std::atomic<bool> Ended = false;
+
+    explicit TFloodPeer(const TFlood &flood) : FFlood(flood) {}
+
+    // These run on the peer's thread.
+    void Connect(quint16 port)
+    {
+        FSocket = new QTcpSocket(this);
+        connect(FSocket, &QTcpSocket::connected, this, [this] { Connected = true; });
+        connect(FSocket, &QTcpSocket::disconnected, this, [this] { Ended = true; });
+        connect(FSocket, &QTcpSocket::readyRead, this, &TFloodPeer::ReadAnswers);
+        connect(FSocket, &QTcpSocket::bytesWritten, this, &TFloodPeer::WriteMore);
+        FSocket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    void StartFlood()
+    {
+        FFlooding = true;
+        WriteMore();
+    }
+    void Send(const QByteArray &bytes) { FSocket->write(bytes); }
+
+private:
+    // What the peer keeps queued in its own socket, and how much one write takes: a peer sending as fast as
+    // it can sends large writes, and more queued would only measure its own buffers.
+    static constexpr qint64 QueuedBytes = 256 * 1024;
+    static constexpr qsizetype WriteBytes = 64 * 1024;
+
+    void WriteMore()
+    {
+        while (FFlooding && FSent < FFlood.Lines && FSocket->bytesToWrite() < QueuedBytes) {
+            QByteArray batch;
+            while (FSent < FFlood.Lines && batch.size() < WriteBytes)
+                batch += FFlood.Line(FSent++);
+            FSocket->write(batch);
+        }
+    }
+    void ReadAnswers()
+    {
+        FPending += FSocket->readAll();
+        qsizetype start = 0;
+        for (qsizetype end; (end = FPending.indexOf("\r\n", start)) >= 0; start = end + 2) {
+            const QByteArrayView line = QByteArrayView(FPending).sliced(start, end - start);
+            if (line == "205 Ok")
+                ++OkAnswers;
+            else if (line.startsWith("500 "))
+                ++Refusals;
+            else
+                ++OtherAnswers;
+        }
+        FPending.remove(0, start);
+    }
+
+    const TFlood &FFlood;
+    QTcpSocket *FSocket = nullptr;
+    QByteArray FPending;
+    int FSent = 0;
+    bool FFlooding = false;
+};
+
 // A raw peer joined to a creator floods it with lines, reading every answer; the window has to answer each
 // line, stay within its memory, keep its event loop turning and still take a move.
 void RunFlood(benchmark::State &state, const TFlood &flood)
 {
-    // What the raw peer keeps queued in its own socket; more would only measure the test's buffers.
-    constexpr qint64 QueuedBytes = 256 * 1024;
     const int turnLines = flood.Lines - flood.Chats;
 
     for (auto _ : state) {
         TTestWindow creator;
         CreateGame(creator, QStringLiteral("Red"));
-        QTcpSocket peer;
-        peer.connectToHost(QHostAddress::LocalHost, Probe(creator).Session.ServerPort());
-        QByteArray pending;
-        qint64 okAnswers = 0;
-        qint64 refusals = 0;
-        qint64 otherAnswers = 0;
-        auto readAnswers = [&] {
-            pending += peer.readAll();
-            qsizetype start = 0;
-            for (qsizetype end; (end = pending.indexOf("\r\n", start)) >= 0; start = end + 2) {
-                const QByteArrayView line = QByteArrayView(pending).sliced(start, end - start);
-                if (line == "205 Ok")
-                    ++okAnswers;
-                else if (line.startsWith("500 "))
-                    ++refusals;
-                else
-                    ++otherAnswers;
-            }
-            pending.remove(0, start);
-        };
-        QObject::connect(&peer, &QTcpSocket::readyRead, readAnswers);
-        if (!Spin([&] { return creator.Playing() && otherAnswers >= 2; },
+        QThread peerThread;
+        auto *peer = new TFloodPeer(flood);
+        peer->moveToThread(&peerThread);
+        peerThread.start();
+        const auto onPeer = [&](auto call) { QMetaObject::invokeMethod(peer, call, Qt::QueuedConnection); };
+        const auto stopPeer = qScopeGuard([&] {
+            QMetaObject::invokeMethod(
+                peer, [peer] { delete peer; }, Qt::BlockingQueuedConnection);
+            peerThread.quit();
+            peerThread.wait();
+        });
+        onPeer([peer, port = Probe(creator).Session.ServerPort()] { peer->Connect(port); });
+        if (!Spin([&] { return creator.Playing() && peer->OtherAnswers >= 2; },
                   WaitLimit)) { // its NAME and "200 helo"
             state.SkipWithError("the peer did not connect");
             return;
         }
-        otherAnswers = 0;
+        peer->OtherAnswers = 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ResetPeakMemory();
 
@@ -183,25 +242,21 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
 
         const auto start = Clock::now();
         stalls.SetCounting(true);
-        int sent = 0;
+        onPeer([peer] { peer->StartFlood(); });
         double peakRss = 0;
         int rounds = 0;
-        while (okAnswers < flood.Chats || refusals < turnLines) {
-            while (sent < flood.Lines && peer.bytesToWrite() < QueuedBytes)
-                peer.write(flood.Line(sent++));
+        while (peer->OkAnswers < flood.Chats || peer->Refusals < turnLines) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (++rounds % 64 == 0)
                 peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
-            if (Clock::now() - start > std::chrono::minutes(5) ||
-                peer.state() != QAbstractSocket::ConnectedState) {
+            if (Clock::now() - start > std::chrono::minutes(5) || peer->Ended) {
                 state.SkipWithError("the window stopped answering");
                 return;
             }
         }
         // The view takes the last lines a moment later.
-        const QTextDocument &log = *Find<QPlainTextEdit>(creator, "mChat")->document();
-        const bool newestShown =
-            Spin([&] { return log.lastBlock().text() == flood.NewestChatLine; }, WaitLimit);
+        const TChatView &log = *Find<TChatView>(creator, "mChat");
+        const bool newestShown = Spin([&] { return log.LastLine() == flood.NewestChatLine; }, WaitLimit);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         stalls.SetCounting(false);
         peakRss = std::max(peakRss, StatusMegabytes("VmRSS:"));
@@ -209,21 +264,22 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
         // The flood is over: the window still plays.
         PointAt(creator, 0, 0);
         Probe(creator).dgSpaceClick();
-        peer.write("TURN 1 1 8\r\n");
-        const bool moved = Spin([&] { return okAnswers == flood.Chats + 1; }, WaitLimit);
+        onPeer([peer] { peer->Send("TURN 1 1 8\r\n"); });
+        const bool moved = Spin([&] { return peer->OkAnswers == flood.Chats + 1; }, WaitLimit);
         if (!moved || Probe(creator).Space->GetCell(1, 1) != cvBlue || !Probe(creator).FMyTurn) {
             state.SkipWithError("the window did not take a move after the flood");
             return;
         }
 
+        const QTextDocument &document = *log.document();
         state.SetIterationTime(elapsed.count());
         state.counters["seconds"] = elapsed.count();
         state.counters["lines_per_s"] = double(flood.Lines) / elapsed.count();
-        state.counters["chat_205"] = double(okAnswers - 1);
-        state.counters["turn_500"] = double(refusals);
-        state.counters["other_answers"] = double(otherAnswers);
-        state.counters["chat_log_lines"] = log.blockCount();
-        state.counters["chat_log_chars"] = log.characterCount();
+        state.counters["chat_205"] = double(peer->OkAnswers - 1);
+        state.counters["turn_500"] = double(peer->Refusals);
+        state.counters["other_answers"] = double(peer->OtherAnswers);
+        state.counters["chat_log_lines"] = double(log.Lines().size());
+        state.counters["chat_log_chars"] = document.characterCount();
         state.counters["newest_shown"] = newestShown;
         state.counters["rss_peak_sampled_MB"] = peakRss;
         state.counters["rss_after_MB"] = StatusMegabytes("VmRSS:");
@@ -232,7 +288,7 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
         state.counters["boxes"] = Boxes(creator);
         if (StatusMegabytes("VmHWM:") > 200)
             state.SkipWithError("the process went past 200 MB");
-        if (otherAnswers != 1) // the creator's own move
+        if (peer->OtherAnswers != 1) // the creator's own move
             state.SkipWithError("the window wrote lines that answer nothing it was sent");
         if (!newestShown)
             state.SkipWithError("the chat log does not end with the newest line");
@@ -265,8 +321,22 @@ void BM_LongChatFlood(benchmark::State &state)
 } // namespace
 
 // The floods run first, each with its own VmHWM, so that the two windows of the move benchmark do not count.
-BENCHMARK(BM_HostilePeer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_LongChatFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// A flood's figures vary from run to run on a shared machine: each runs five times, and the median, the
+// worst and the best run are shown.
+void FloodRuns(benchmark::internal::Benchmark *flood)
+{
+    flood->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics(
+            "max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+}
+BENCHMARK(BM_HostilePeer)->Apply(FloodRuns);
+BENCHMARK(BM_LongChatFlood)->Apply(FloodRuns);
 BENCHMARK(BM_MoveLatency)
     ->ArgName("shown")
     ->Arg(1)

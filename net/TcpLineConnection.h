@@ -13,7 +13,9 @@ class TTcpLineConnection final : public TLineConnection
     Q_OBJECT
 
 public:
-    static constexpr qint64 ChunkSize = 64 * 1024;
+    // What one read takes from the socket: a flood of long lines needs few passes of the event loop, and the
+    // framer never holds more than one line and one chunk.
+    static constexpr qint64 ChunkSize = 256 * 1024;
     // Reading pauses while this much is still waiting to go out, so that a peer that sends lines without
     // reading the answers is held back by TCP instead of filling our memory.
     static constexpr qint64 MaxPendingWrite = 1024 * 1024;

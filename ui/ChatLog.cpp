@@ -87,13 +87,15 @@ void TChatLog::DropOldestShown(int blocks, qsizetype characters, bool all)
     }
     if (firstKept == document.firstBlock())
         return;
+    // Inside an edit block the cursor does not lay out the blocks it is moved to.
     QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::Start);
+    cursor.beginEditBlock();
     if (firstKept.isValid())
         cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
     else
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
     // The first block keeps the state of the block it was, not of the line now at the front.
     document.firstBlock().setUserState(-1);
 }

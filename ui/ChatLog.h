@@ -12,12 +12,12 @@
 class TChatView;
 
 // The chat log under the board, oldest line first. Lines go into the view in batches, one edit each: on the
-// next pass of the event loop, or during a flood at most every FlushInterval, so that a peer flooding the
-// chat costs a few layouts a second and not one a line. Lines wait as Windows-1251 bytes, one character a
-// byte, and only those shown are decoded. The log keeps at most MaxLines blocks (a line, or each part of a
-// long one) and MaxCharacters characters of text, more than a player ever scrolls back through. The oldest
-// lines go first, and past MaxCharacters half the text goes at once: a document that drops a little from its
-// front on every pass copies its whole text again and again to reclaim the room.
+// next pass of the event loop, or during a flood at most once a frame (FlushInterval), so that a peer
+// flooding the chat costs one layout a frame and not one a line. Lines wait as Windows-1251 bytes, one
+// character a byte, and only those shown are decoded. The log keeps at most MaxLines blocks (a line, or each
+// part of a long one) and MaxCharacters characters of text, more than a player ever scrolls back through. The
+// oldest lines go first, and past MaxCharacters half the text goes at once: a document that drops a little
+// from its front on every pass copies its whole text again and again to reclaim the room.
 class TChatLog final : public QObject
 {
 public:
@@ -25,12 +25,12 @@ public:
     static constexpr qsizetype MaxCharacters = 2 * 1024 * 1024;
     // What is left of the text when MaxCharacters would be passed.
     static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
-    // The most that waits for a pass: the view takes it within a few milliseconds, so typing stays live
-    // while a peer floods the chat. Older lines waiting past MaxPendingCharacters are dropped unseen; once
-    // MaxPendingLines wait, the view takes them on the next pass.
-    static constexpr qsizetype MaxPendingCharacters = 256 * 1024;
-    static constexpr int MaxPendingLines = 2000;
-    static constexpr std::chrono::milliseconds FlushInterval{50};
+    // The most that waits for a pass: the view takes it in a millisecond or two, so typing stays live while
+    // a peer floods the chat. Older lines waiting past MaxPendingCharacters are dropped unseen (64 KiB is
+    // some 800 rows of the log); once MaxPendingLines wait, the view takes them on the next pass.
+    static constexpr qsizetype MaxPendingCharacters = 64 * 1024;
+    static constexpr int MaxPendingLines = 500;
+    static constexpr std::chrono::milliseconds FlushInterval{16};
 
     explicit TChatLog(TChatView &view);
 
