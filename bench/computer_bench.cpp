@@ -1,7 +1,6 @@
 // A window playing the computer at its strong level: how long the computer takes a move as the player
 // sees it (click to the blue mark), and the longest stall of the window's event loop while it thinks,
 // measured by a timer that asks to run every millisecond.
-#include "Application.h"
 #include "FindControl.h"
 #include "GameDriver.h"
 #include "LoopStallProbe.h"
@@ -10,7 +9,6 @@
 #include "Spin.h"
 #include "TestWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,15 +77,3 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
 }
 BENCHMARK(BM_StrongComputerKeepsTheWindowLive)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // board, and what a hostile peer flooding the creator with lines costs in time, memory and the window's
 // liveliness.
 
-#include "Application.h"
 #include "ChatView.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
@@ -13,7 +12,7 @@
 #include "Spin.h"
 #include "TestWindow.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -344,15 +343,3 @@ BENCHMARK(BM_MoveLatency)
     ->Iterations(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

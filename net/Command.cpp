@@ -4,16 +4,17 @@
 
 #include "DecimalInteger.h"
 
+#include <utility>
+
 QByteArray TCommand::Param(qsizetype index) const
 {
-    qsizetype found = 0;
-    for (qsizetype start = 0; index >= 0 && start < Text.size();) {
-        qsizetype end = Text.indexOf(' ', start);
-        if (end < 0)
-            end = Text.size();
-        if (end > start && found++ == index)
-            return Text.sliced(start, end - start);
-        start = end + 1;
+    qsizetype start = 0;
+    for (qsizetype found = 0; index >= 0; ++found) {
+        const QByteArrayView param = NextParameter(Text, start);
+        if (param.isNull())
+            break;
+        if (found == index)
+            return param.toByteArray();
     }
     throw TProtocolError("List index out of bounds (" + QByteArray::number(index) + ")");
 }
@@ -28,4 +29,17 @@ qint32 ToInt32(QByteArrayView text)
     if (const auto value = ParseDecimalInt32(std::string_view(text.data(), std::size_t(text.size()))))
         return *value;
     throw TProtocolError("'" + text.toByteArray() + "' is not a valid integer value");
+}
+
+QByteArrayView NextParameter(QByteArrayView text, qsizetype &start)
+{
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(' ', start);
+        if (end < 0)
+            end = text.size();
+        const qsizetype begin = std::exchange(start, end + 1);
+        if (end > begin)
+            return text.sliced(begin, end - begin);
+    }
+    return {};
 }

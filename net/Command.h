@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <functional>
 
@@ -29,6 +30,10 @@ struct TCommandHandlers {
     TCommandHandler Chat;
     TCommandHandler Quit;
 };
+
+// The next parameter of a parameter text cut at blanks, empty pieces dropped, looking from start on; start
+// moves past it. A null view when no parameter is left.
+QByteArrayView NextParameter(QByteArrayView text, qsizetype &start);
 
 // A signed decimal 32-bit integer: an optional sign and decimal digits, nothing else, within range.
 // Anything else fails with "'text' is not a valid integer value".

@@ -120,13 +120,10 @@ QByteArrayList TCommandTable::SplitParameters(const QByteArray &parameterText)
 {
     QByteArrayList params;
     qsizetype start = 0;
-    while (start < parameterText.size()) {
-        qsizetype end = parameterText.indexOf(' ', start);
-        if (end < 0)
-            end = parameterText.size();
-        if (end > start)
-            params.append(parameterText.sliced(start, end - start));
-        start = end + 1;
+    for (;;) {
+        const QByteArrayView param = NextParameter(parameterText, start);
+        if (param.isNull())
+            return params;
+        params.append(param.toByteArray());
     }
-    return params;
 }
