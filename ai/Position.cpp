@@ -50,6 +50,8 @@ bool TPosition::OnBoard(std::int64_t x, std::int64_t y) const
     constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
     if (FWidth > 0)
         return x >= 0 && y >= 0 && x < FWidth && y < FHeight;
+    if (FArea)
+        return FArea->Contains(x, y);
     return x >= lowest && x <= highest && y >= lowest && y <= highest;
 }
 
@@ -65,6 +67,8 @@ TPosition::TPlayResult TPosition::Play(std::int32_t x, std::int32_t y, std::int3
         return result;
     result.Accepted = true;
     SetCell(x, y, colour);
+    if (FArea)
+        FArea->Mark(x, y);
     FLastMove = TMove{x, y};
     FSideToMove = colour == Red ? Blue : Red;
     for (const auto &d : Directions) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CellValue.h"
 #include "Move.h"
+#include "StoredArea.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,16 +10,17 @@
 #include <vector>
 
 // A position of the scoring game as the engine's callers know it: marks anywhere in 32-bit coordinates,
-// scored cells, the side to move and, for the Gomocup program, an optional board with real edges.
-// Cell values are the board's: 0 empty, 4 red, 8 blue, 14 and 18 scored red and blue.
+// scored cells, the side to move and where a mark may go: anywhere in 32 bits, only inside the board's
+// stored area (which grows as the window's board does), or, for the Gomocup program, on a board with
+// real edges. Cell values are the board's.
 class TPosition
 {
 public:
-    static constexpr std::int32_t Empty = 0;
-    static constexpr std::int32_t Red = 4;
-    static constexpr std::int32_t Blue = 8;
-    static constexpr std::int32_t RedScored = 14;
-    static constexpr std::int32_t BlueScored = 18;
+    static constexpr std::int32_t Empty = cvEmpty;
+    static constexpr std::int32_t Red = cvRed;
+    static constexpr std::int32_t Blue = cvBlue;
+    static constexpr std::int32_t RedScored = cvRedScored;
+    static constexpr std::int32_t BlueScored = cvBlueScored;
 
     struct TPlayResult {
         bool Accepted = false;     // false for a taken cell, a cell off the board or a bad colour
@@ -38,6 +41,8 @@ public:
 
     // A finite board [0, width) x [0, height); unset means the unbounded board.
     void SetBounds(std::int32_t width, std::int32_t height);
+    // Marks only inside the window's stored area, which every played mark grows as it grows the board.
+    void KeepToStoredArea() { FArea = TStoredArea{}; }
     bool Bounded() const { return FWidth > 0; }
     std::int32_t Width() const { return FWidth; }
     std::int32_t Height() const { return FHeight; }
@@ -65,6 +70,7 @@ private:
     std::unordered_map<std::uint64_t, std::int32_t> FCells;
     std::int32_t FSideToMove = Red;
     std::optional<TMove> FLastMove;
+    std::optional<TStoredArea> FArea;
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
     std::int32_t FRedPoints = 0;

@@ -66,13 +66,6 @@ namespace
 {
 constexpr int ColumnPartner[] = {0, 4, 3, 2, 1};
 constexpr int RowPartner[] = {0, 2, 1, 4, 3};
-
-// The new extent after a mark at local index `index`: the index plus 20, kept under the cap.
-std::int32_t GrownExtent(std::int32_t index)
-{
-    const std::int64_t wanted = std::int64_t{index} + TSpace::InitialQuarterExtent;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(wanted, TSpace::MaxQuarterExtent));
-}
 } // namespace
 
 TSpace::TSpace()
@@ -148,7 +141,7 @@ void TSpace::Grow(std::int32_t column, std::int32_t row, int quarter)
     TGrowFlags flags = 0;
     TPlayArray &q = Quarter(quarter);
     if (column >= q.Columns() - 1) {
-        const std::int32_t columns = GrownExtent(column);
+        const std::int32_t columns = TStoredArea::GrownExtent(column);
         if (columns > q.Columns()) {
             q.SetColumns(columns);
             Quarter(ColumnPartner[quarter]).SetColumns(columns);
@@ -156,7 +149,7 @@ void TSpace::Grow(std::int32_t column, std::int32_t row, int quarter)
         }
     }
     if (row >= q.Rows() - 1) {
-        const std::int32_t rows = GrownExtent(row);
+        const std::int32_t rows = TStoredArea::GrownExtent(row);
         if (rows > q.Rows()) {
             q.SetRows(rows);
             Quarter(RowPartner[quarter]).SetRows(rows);

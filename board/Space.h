@@ -1,28 +1,14 @@
 #pragma once
 
+#include "CellValue.h"
+#include "StoredArea.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
-
-// Cell values of the board.
-enum TCellValue : std::int32_t {
-    cvOutside = -1,
-    cvEmpty = 0,
-    cvRed = 4,
-    cvBlue = 8,
-    cvRedScored = 14,
-    cvBlueScored = 18,
-};
-
-// Directions in which the stored area grew; a set of bits.
-using TGrowFlags = unsigned;
-inline constexpr TGrowFlags gfRight = 1;
-inline constexpr TGrowFlags gfLeft = 2;
-inline constexpr TGrowFlags gfDown = 4;
-inline constexpr TGrowFlags gfUp = 8;
 
 class TSpace;
 
@@ -76,8 +62,8 @@ public:
 
     // Each quarter stops growing at this many columns or rows, so that the width, the height and
     // every stored board coordinate stay within 32 bits. No real game comes near it.
-    static constexpr std::int32_t MaxQuarterExtent = 1 << 30;
-    static constexpr std::int32_t InitialQuarterExtent = 20;
+    static constexpr std::int32_t MaxQuarterExtent = TStoredArea::MaxExtent;
+    static constexpr std::int32_t InitialQuarterExtent = TStoredArea::InitialExtent;
 
     TSpace();
 

@@ -2,18 +2,25 @@
 
 #include "Command.h"
 #include "LineConnection.h"
-#include "Space.h"
 #include "WindowText.h"
 
 #include <QMetaObject>
+#include <QRandomGenerator>
 
 QByteArray TComputerOpponent::Name()
 {
     return FromWindowText(QStringLiteral("Компьютер"));
 }
 
-TComputerOpponent::TComputerOpponent(TLevel level, QObject *parent) : QObject(parent), FSearch(level)
+std::uint32_t TComputerOpponent::FreshSeed()
 {
+    return QRandomGenerator::global()->generate();
+}
+
+TComputerOpponent::TComputerOpponent(TLevel level, std::uint32_t seed, QObject *parent)
+    : QObject(parent), FSearch(level, seed)
+{
+    FPosition.KeepToStoredArea();
     FPosition.SetSideToMove(cvRed);
 }
 
@@ -33,6 +40,7 @@ TCommandTable TComputerOpponent::Commands()
 void TComputerOpponent::Attach(std::unique_ptr<TLineConnection> connection)
 {
     FConnection = std::move(connection);
+    connect(FConnection.get(), &TLineConnection::lineReceived, this, &TComputerOpponent::AnswerReceived);
     FConnection->WriteLine("NAME " + Name());
 }
 
@@ -45,15 +53,33 @@ void TComputerOpponent::TURNCommand(const TCommand &command)
     if (colour != cvRed || !FPosition.Play(x, y, colour).Accepted)
         return;
     FPosition.SetSideToMove(cvBlue);
+    FBeforeOwnMove.reset();
+    FOwnMove.reset();
+    FRefused.clear();
+    Think();
+}
+
+// The window takes every line of ours with "205 Ok"; the only line it ever refuses is a move, with "500" and
+// the reason. Its next move is the word that it took ours, so one refusal can only be of the move pending.
+void TComputerOpponent::AnswerReceived(const QByteArray &line)
+{
+    if (!FBeforeOwnMove || !line.startsWith("500") || (line.size() > 3 && line.at(3) != ' '))
+        return;
+    FPosition = *FBeforeOwnMove;
+    FRefused.push_back(*FOwnMove);
+    FBeforeOwnMove.reset();
+    FOwnMove.reset();
     Think();
 }
 
 void TComputerOpponent::Think()
 {
     const std::uint64_t searchNumber = ++FSearchNumber;
-    TSearchLimits limits;
+    TPosition searched = FPosition;
+    for (const TMove &cell : FRefused)
+        searched.SetCell(cell.x, cell.y, cvOutside);
     // Posted to this object: a move that arrives after the game was left goes with the object.
-    FSearch.Start(FPosition, limits, [this, searchNumber](TMove move) {
+    FSearch.Start(searched, TSearchLimits{}, [this, searchNumber](TMove move) {
         QMetaObject::invokeMethod(
             this, [this, searchNumber, move] { PlayFound(searchNumber, move); }, Qt::QueuedConnection);
     });
@@ -63,8 +89,15 @@ void TComputerOpponent::PlayFound(std::uint64_t searchNumber, TMove move)
 {
     if (searchNumber != FSearchNumber || !FConnection || !FConnection->IsOpen())
         return;
-    if (!FPosition.Play(move.x, move.y, cvBlue).Accepted)
+    TPosition before = FPosition;
+    if (!FPosition.Play(move.x, move.y, cvBlue).Accepted) {
+        // Not a cell of its own position either: look again without it rather than keep the player waiting.
+        FRefused.push_back(move);
+        Think();
         return;
+    }
+    FBeforeOwnMove = std::move(before);
+    FOwnMove = move;
     FPosition.SetSideToMove(cvRed);
     FConnection->WriteLine("TURN " + QByteArray::number(move.x) + ' ' + QByteArray::number(move.y) + ' ' +
                            QByteArray::number(cvBlue));

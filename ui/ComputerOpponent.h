@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TLineConnection;
 struct TCommand;
@@ -16,6 +18,10 @@ struct TCommand;
 // connection that speaks the joiner's lines (its NAME once, then a TURN for each of its moves, "205" to
 // every line it takes), so the session and the window play it exactly as a joiner across the network.
 // The engine thinks on a worker thread; its move comes back to this object's thread as a queued call.
+//
+// Its position keeps to the window's stored area, so every move it finds is one the window takes. Should
+// the window refuse one all the same, the computer takes the move back and looks again without that
+// cell: a game never waits on a refused move.
 class TComputerOpponent : public QObject
 {
     Q_OBJECT
@@ -23,8 +29,10 @@ class TComputerOpponent : public QObject
 public:
     // The name the computer introduces itself with, in Windows-1251 like every name on the wire.
     static QByteArray Name();
+    // A seed of its own for every game, so that a player who repeats his moves meets other mistakes.
+    static std::uint32_t FreshSeed();
 
-    explicit TComputerOpponent(TLevel level, QObject *parent = nullptr);
+    TComputerOpponent(TLevel level, std::uint32_t seed, QObject *parent = nullptr);
     // Stops a search still running; its move is dropped.
     ~TComputerOpponent() override;
 
@@ -35,6 +43,7 @@ public:
 
 private:
     void TURNCommand(const TCommand &command);
+    void AnswerReceived(const QByteArray &line);
     void Think();
     void PlayFound(std::uint64_t searchNumber, TMove move);
 
@@ -43,4 +52,9 @@ private:
     std::unique_ptr<TLineConnection> FConnection;
     // Numbers each search, so that a move found for a position that has moved on is dropped.
     std::uint64_t FSearchNumber = 0;
+    // The position before the computer's last move, until the window's next move shows it took that one.
+    std::optional<TPosition> FBeforeOwnMove;
+    std::optional<TMove> FOwnMove;
+    // Cells the window refused on this turn; the next search treats them as walls.
+    std::vector<TMove> FRefused;
 };

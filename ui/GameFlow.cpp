@@ -162,7 +162,8 @@ void TfrmMain::bOkClick()
         if (name.isEmpty())
             name = FromWindowText(QStringLiteral("Красный"));
         lRedName->setText(ToWindowText(name));
-        FComputer = std::make_unique<TComputerOpponent>(static_cast<TLevel>(cbLevel->currentIndex()));
+        FComputer = std::make_unique<TComputerOpponent>(static_cast<TLevel>(cbLevel->currentIndex()),
+                                                        TComputerOpponent::FreshSeed());
         FComputer->Attach(Session->StartInProcess(name, FComputer->Commands()));
         return;
     }

@@ -1,9 +1,13 @@
 // A window playing the computer: the game starts at once, every move of the player is answered with one of
 // the computer's, the score counts as in a game over the network, and leaving stops the computer at once.
 #include "Application.h"
+#include "Command.h"
+#include "ComputerOpponent.h"
 #include "FindControl.h"
 #include "GameDriver.h"
+#include "LocalLineConnection.h"
 #include "MainProbe.h"
+#include "ProtocolError.h"
 #include "RadioGroup.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -27,14 +31,21 @@ private slots:
     void gameStartsAtOnceAgainstTheComputer();
     void everyMoveIsAnswered_data();
     void everyMoveIsAnswered();
+    void aWholeGameAlongTheStoredEdge_data();
+    void aWholeGameAlongTheStoredEdge();
+    void aRefusedMoveIsPlayedElsewhere();
     void newGameWhileTheComputerThinks();
     void chatGoesNowhereButIsShown();
 
 private:
     // Starts a game against the computer at a level, the player named "Аня".
     static void StartAgainstComputer(TTestWindow &w, int level);
-    // Blue marks on the board around the origin.
+    // Blue marks anywhere in the stored area, scored ones too.
     static int BlueMarks(TTestWindow &w);
+    // The stored area: its first and last column and row.
+    static QRect StoredArea(TTestWindow &w);
+    // A free cell on or next to the last column or row of the stored area, going round its four sides.
+    static QPoint FreeEdgeCell(TTestWindow &w, int move);
 };
 
 void TComputerTest::StartAgainstComputer(TTestWindow &w, int level)
@@ -50,9 +61,10 @@ void TComputerTest::StartAgainstComputer(TTestWindow &w, int level)
 int TComputerTest::BlueMarks(TTestWindow &w)
 {
     int count = 0;
-    for (int y = -20; y < 20; ++y)
-        for (int x = -20; x < 20; ++x)
-            count += Probe(w).Space->GetCell(x, y) == cvBlue ? 1 : 0;
+    const QRect area = StoredArea(w);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += Probe(w).Space->GetCell(x, y) % 10 == cvBlue ? 1 : 0;
     return count;
 }
 
@@ -97,6 +109,95 @@ void TComputerTest::everyMoveIsAnswered()
     }
     QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("0"));
     QCOMPARE(w.Errors(), QStringList());
+}
+
+QRect TComputerTest::StoredArea(TTestWindow &w)
+{
+    const TSpace &space = *Probe(w).Space;
+    // The last stored cell from the origin along a direction.
+    auto last = [&](int dx, int dy) {
+        int k = 0;
+        while (space.GetCell((k + 1) * dx, (k + 1) * dy) != cvOutside)
+            ++k;
+        return k;
+    };
+    return QRect(QPoint(-last(-1, 0), -last(0, -1)), QPoint(last(1, 0), last(0, 1)));
+}
+
+QPoint TComputerTest::FreeEdgeCell(TTestWindow &w, int move)
+{
+    const TSpace &space = *Probe(w).Space;
+    const QRect area = StoredArea(w);
+    // Every other round a cell short of the edge, which grows nothing, so the computer's answer next to it
+    // may fall on the cell just outside.
+    const int inset = move / 4 % 2;
+    const int right = area.right() - inset, left = area.left() + inset;
+    const int bottom = area.bottom() - inset, top = area.top() + inset;
+    for (int along = move / 4 % 7;; ++along) {
+        const int offset = (along % 2 ? -1 : 1) * (along / 2);
+        const QPoint cells[] = {{right, offset}, {offset, top}, {left, offset}, {offset, bottom}};
+        const QPoint cell = cells[move % 4];
+        if (space.GetCell(cell.x(), cell.y()) == cvEmpty)
+            return cell;
+    }
+}
+
+void TComputerTest::aWholeGameAlongTheStoredEdge_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("Лёгкий") << 0;
+    QTest::newRow("Средний") << 1;
+    QTest::newRow("Сильный") << 2;
+}
+
+// The player keeps to the last column or row of the stored area, where a mark grows the board; the
+// computer, playing next to it, must answer every move with a cell the window takes.
+void TComputerTest::aWholeGameAlongTheStoredEdge()
+{
+    QFETCH(int, level);
+    TTestWindow w;
+    StartAgainstComputer(w, level);
+    QVERIFY(Spin([&] { return w.Playing(); }));
+    const int moves = level == 2 ? 10 : 24;
+    for (int move = 0; move < moves; ++move) {
+        const QPoint cell = FreeEdgeCell(w, move);
+        PointAt(w, cell.x(), cell.y());
+        Probe(w).dgSpaceClick();
+        QCOMPARE(Probe(w).Space->GetCell(cell.x(), cell.y()), int(cvRed));
+        QVERIFY2(Spin([&] { return Probe(w).FMyTurn; }, std::chrono::seconds(20)),
+                 qPrintable(
+                     QStringLiteral("move %1 at (%2, %3) unanswered").arg(move).arg(cell.x()).arg(cell.y())));
+        QVERIFY2(!w.LastChatLine().contains(QStringLiteral("отклонён")), qPrintable(w.LastChatLine()));
+        QCOMPARE(BlueMarks(w), move + 1);
+    }
+    QCOMPARE(w.Errors(), QStringList());
+}
+
+// A creator that refuses the computer's first move: the computer takes it back and plays another cell,
+// once, and the game goes on.
+void TComputerTest::aRefusedMoveIsPlayedElsewhere()
+{
+    QList<QByteArray> turns;
+    TCommandHandlers handlers;
+    handlers.Turn = [&turns](const TCommand &command) {
+        turns.append(command.Text);
+        if (turns.size() == 1)
+            throw TProtocolError("Cell is not free");
+    };
+    TComputerOpponent computer(lvEasy, 1);
+    auto [creator, joiner] =
+        TLocalLineConnection::MakePair(TCommandTable::CreatorTable(handlers), computer.Commands());
+    computer.Attach(std::move(joiner));
+    creator->WriteLine("TURN 0 0 4");
+    QVERIFY(Spin([&] { return turns.size() >= 2; }, std::chrono::seconds(10)));
+    QTest::qWait(300);
+    QCOMPARE(turns.size(), 2);
+    QVERIFY(turns[0] != turns[1]);
+    QVERIFY(turns[1].endsWith(" 8"));
+    // Its position holds the second move only: the player's next move may go on the refused cell.
+    const QByteArrayList refused = turns[0].split(' ');
+    creator->WriteLine("TURN " + refused[0] + ' ' + refused[1] + " 4");
+    QVERIFY(Spin([&] { return turns.size() == 3; }, std::chrono::seconds(10)));
 }
 
 void TComputerTest::newGameWhileTheComputerThinks()
