@@ -18,6 +18,8 @@ void TBackgroundSearch::Start(const TPosition &position, const TSearchLimits &li
     FStop.store(false);
     FRunning.store(true);
     FThread = std::thread([this, position, limits, callback = std::move(callback), deliverIfCancelled] {
+        if (FThreadSetup)
+            FThreadSetup();
         const TMove move = FEngine.ChooseMove(position, limits, FStop);
         if (callback && (deliverIfCancelled || !FStop.load()))
             callback(move);

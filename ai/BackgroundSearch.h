@@ -29,11 +29,16 @@ public:
     void Wait();
     bool Running() const { return FRunning.load(); }
 
+    // Runs first on every search thread: a front end with a user interface lowers its priority there,
+    // so that the thread drawing the window wins whenever both want the same core.
+    void SetThreadSetup(std::function<void()> setup) { FThreadSetup = std::move(setup); }
+
     void SetLevel(TLevel level);
     void NewGame(std::uint32_t seed = 1);
 
 private:
     TEngine FEngine;
+    std::function<void()> FThreadSetup;
     std::thread FThread;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FRunning{false};

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +38,11 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
         Find<QComboBox>(w, "cbLevel")->setCurrentIndex(2);
         Find<QPushButton>(w, "bOk")->click();
         Spin([&] { return w.Playing(); });
+        // A player clicks the board only once it is drawn: the window's first exposure and paint (fonts
+        // loaded, every control drawn) come before the first move, not during it.
+        QWidget *board = Find<QWidget>(w, "dgSpace");
+        Spin([&] { return board->windowHandle() && board->windowHandle()->isExposed(); });
+        Spin([] { return false; }, std::chrono::milliseconds(200));
 
         // Only the loop's own passes while the computer thinks count; the benchmark's click runs outside it.
         TLoopStallProbe stalls;
@@ -65,6 +71,7 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
         state.counters["move_p50_ms"] = at(0.5);
         state.counters["move_p95_ms"] = at(0.95);
         state.counters["longest_stall_ms"] = stalls.LongestMs();
+        state.counters["longest_stall_ui_cpu_ms"] = stalls.LongestCpuMs();
 
         // Leaving while it thinks: from the click on "Новая игра" to the start panel.
         PointAt(w, 40, 40);

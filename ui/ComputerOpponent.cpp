@@ -7,6 +7,22 @@
 #include <QMetaObject>
 #include <QRandomGenerator>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
+namespace
+{
+// The search takes a whole core for up to a second; the window must never wait behind it for a core.
+// On Linux a nice value belongs to the thread that sets it.
+void LowerThisThreadsPriority()
+{
+#ifdef Q_OS_LINUX
+    setpriority(PRIO_PROCESS, 0, 10);
+#endif
+}
+} // namespace
+
 QByteArray TComputerOpponent::Name()
 {
     return FromWindowText(QStringLiteral("Компьютер"));
@@ -22,6 +38,7 @@ TComputerOpponent::TComputerOpponent(TLevel level, std::uint32_t seed, QObject *
 {
     FPosition.KeepToStoredArea();
     FPosition.SetSideToMove(cvRed);
+    FSearch.SetThreadSetup(LowerThisThreadsPriority);
 }
 
 TComputerOpponent::~TComputerOpponent()
