@@ -3,6 +3,7 @@
 #include "AlphaBeta.h"
 #include "Board.h"
 #include "SearchControl.h"
+#include "ShapeChoice.h"
 #include "ThreatSearch.h"
 #include "Window.h"
 
@@ -127,6 +128,8 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
     board->Candidates(candidates);
     if (candidates.empty())
         return finish(Opening(position), msOpening);
+    if (level.ShapesOnly)
+        return finish(window.ToMove(TShapeChoice(*board, level, FRandom).Choose(candidates)), msShapes);
 
     // Each threat search may spend up to a share of the budget, and all of them together half of it: on a
     // starved machine a shallow alpha-beta search is a worse loss than a missed deep attack.

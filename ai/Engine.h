@@ -18,6 +18,7 @@ enum TMoveSource : std::int32_t {
     msVcf,     // a forced win by fours
     msVct,     // a forced win by fours and threes
     msSearch,  // alpha-beta
+    msShapes,  // the shapes one mark makes, no search (the easy level)
 };
 
 struct TSearchStats {

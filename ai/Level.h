@@ -19,6 +19,10 @@ struct TLevelSettings {
     std::int64_t VctNodes;    // budget of the threat search for threes
     std::int32_t NoiseMargin; // root moves this close to the best are taken at random
     bool Combinations = true; // the evaluation sees a four-three or an unanswered open three coming
+    // No search at all: the move is picked from the shapes it makes (TShapeChoice), and the opponent's
+    // open three is blocked only this often in a hundred.
+    bool ShapesOnly = false;
+    std::int32_t ThreeBlockPercent = 100;
 
     static TLevelSettings For(TLevel level);
 };

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+Q_DECLARE_METATYPE(TLevel)
+
 namespace
 {
 // A middle game with threats for both sides and no forced win: the search has plenty to do.
@@ -25,6 +27,23 @@ bool EmptyCell(const TPosition &position, const TMove &move)
 {
     return position.GetCell(move.x, move.y) == TPosition::Empty;
 }
+
+// The engine against itself from a small opening until the first five or 40 moves; positions are counted
+// in nodes, so the clock has no say.
+QList<TMove> SelfPlay(TLevel level, std::uint32_t seed)
+{
+    TPosition position = TDiagram::Parse({"....", ".xo.", ".ox.", "...."}).Position;
+    TEngine engine(level, seed);
+    QList<TMove> moves;
+    for (int ply = 0; ply < 40; ++ply) {
+        const TMove move = engine.ChooseMove(position, {1000, 16, 20'000});
+        moves.append(move);
+        const TPosition::TPlayResult result = position.Play(move.x, move.y, position.SideToMove());
+        if (!result.Accepted || !result.Scored.empty())
+            break;
+    }
+    return moves;
+}
 } // namespace
 
 class TEngineTest : public QObject
@@ -33,6 +52,8 @@ class TEngineTest : public QObject
 
 private slots:
     void WeakLevelsVaryStrongRepeats();
+    void SeedDecidesTheGame_data();
+    void SeedDecidesTheGame();
     void PlaysInsideTheEdges();
     void CancelStopsTheSearch();
     void DestructionDoesNotWaitForTheBudget();
@@ -55,6 +76,23 @@ void TEngineTest::WeakLevelsVaryStrongRepeats()
     // The strong level has no noise: engines with different seeds agree on a decided position.
     const TDiagram forced = TDiagram::Parse({"..........", "..oxxxx*..", "...o.o...."});
     QCOMPARE(first.ChooseMove(forced.Position, {100, 16}), second.ChooseMove(forced.Position, {100, 16}));
+}
+
+void TEngineTest::SeedDecidesTheGame_data()
+{
+    QTest::addColumn<TLevel>("level");
+    QTest::newRow("easy") << lvEasy;
+    QTest::newRow("medium") << lvMedium;
+}
+
+// The weak levels' chance comes from the seed alone: the same seed replays a game move for move, and
+// another seed gives another game.
+void TEngineTest::SeedDecidesTheGame()
+{
+    QFETCH(TLevel, level);
+    const QList<TMove> game = SelfPlay(level, 1);
+    QCOMPARE(SelfPlay(level, 1), game);
+    QVERIFY(SelfPlay(level, 2) != game);
 }
 
 // On a sized board the edges are real: a corner position must never yield a move outside.

@@ -31,6 +31,8 @@ private slots:
     void VcfPlaysOut();
     void FarApart_data();
     void FarApart();
+    void EasyLooksAtItsOwnShapes_data();
+    void EasyLooksAtItsOwnShapes();
 };
 
 void TTacticsTest::Answers_data()
@@ -148,6 +150,38 @@ void TTacticsTest::FarApart()
         QVERIFY2(diagram.Answers.contains(move),
                  qPrintable(QStringLiteral("played %1,%2").arg(move.x).arg(move.y)));
     }
+}
+
+void TTacticsTest::EasyLooksAtItsOwnShapes_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+
+    // Out of twenty seeds, how many play a right answer.
+    QTest::newRow("makes an open four of its three")
+        << QStringList{"o.........", "...*xxx*..", "..........", "o........o"} << 20 << 20;
+    QTest::newRow("sometimes misses an open three")
+        << QStringList{"...........", "..**ooo**..", "...........", "x.........x"} << 1 << 19;
+    QTest::newRow("sometimes misses a broken three")
+        << QStringList{"...........", "..**o*oo**.", "...........", "x.........x"} << 1 << 19;
+}
+
+// The easy level plays like a beginner: its own threes grow into open fours every time, the opponent's
+// are noticed only now and then.
+void TTacticsTest::EasyLooksAtItsOwnShapes()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    const TDiagram diagram = TDiagram::Parse(rows);
+    int answered = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        TEngine engine(lvEasy, seed);
+        answered += diagram.Answers.contains(engine.ChooseMove(diagram.Position, Quick));
+    }
+    QVERIFY2(answered >= fewest && answered <= most,
+             qPrintable(QStringLiteral("answered %1 times").arg(answered)));
 }
 
 QTEST_GUILESS_MAIN(TTacticsTest)
