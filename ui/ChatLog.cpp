@@ -28,8 +28,7 @@ void TChatLog::Add(const QByteArray &line)
            (FPending.size() > std::size_t(MaxLines) || FPendingCharacters > MaxPendingCharacters)) {
         FPendingCharacters -= FPending.front().size() + 1;
         FPending.pop_front();
-        // What the view shows is older still: kept, it would leave a gap in the log.
-        FShownSuperseded = true;
+        ++FDroppedLines;
     }
     // A line after a quiet spell shows on the next pass; during a flood the view takes its lines every
     // FlushInterval, or on the next pass once MaxPendingLines wait.
@@ -54,21 +53,38 @@ void TChatLog::Flush()
         return;
     FLastFlush.start();
     std::deque<QString> lines;
-    int blocks = 0;
+    qsizetype characters = FPendingCharacters;
+    if (FDroppedLines > 0) {
+        // What is shown stays; the gap after it is told, so the log never reads as if nothing was missed.
+        lines.push_back(SkippedNotice(std::exchange(FDroppedLines, 0)));
+        characters += lines.back().size() + 1;
+    }
+    int blocks = static_cast<int>(lines.size());
     for (const QByteArray &line : FPending) {
         lines.push_back(OneLineOfPeerText(line));
         blocks += TChatView::BlockCount(lines.back());
     }
-    DropOldestShown(blocks, FPendingCharacters, std::exchange(FShownSuperseded, false));
+    DropOldestShown(blocks, characters);
     FView.AppendLines(lines);
     FPending.clear();
     FPendingCharacters = 0;
 }
 
+QString TChatLog::SkippedNotice(qint64 lines)
+{
+    // Russian agrees the verb and the noun with the number: 1, 21 строка; 2-4, 22-24 строки; else строк.
+    const qint64 lastTwo = lines % 100, last = lines % 10;
+    if (last == 1 && lastTwo != 11)
+        return QStringLiteral("… пропущена %1 строка").arg(lines);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("… пропущено %1 строки").arg(lines);
+    return QStringLiteral("… пропущено %1 строк").arg(lines);
+}
+
 // Makes room for blocks and characters more at the front of the view, in one edit: the oldest blocks past
-// MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters; all of them when
-// lines newer than these were dropped before they were shown. A line goes as a whole.
-void TChatLog::DropOldestShown(int blocks, qsizetype characters, bool all)
+// MaxLines, and when the text would pass MaxCharacters, as many as leave it KeptCharacters. A line goes as a
+// whole.
+void TChatLog::DropOldestShown(int blocks, qsizetype characters)
 {
     QTextDocument &document = *FView.document();
     if (document.isEmpty())
@@ -79,7 +95,7 @@ void TChatLog::DropOldestShown(int blocks, qsizetype characters, bool all)
         keptCharacters + characters > MaxCharacters ? KeptCharacters : MaxCharacters;
     QTextBlock firstKept = document.firstBlock();
     while (firstKept.isValid() &&
-           (all || keptBlocks + blocks > MaxLines || keptCharacters + characters > characterLimit ||
+           (keptBlocks + blocks > MaxLines || keptCharacters + characters > characterLimit ||
             TChatView::IsContinuation(firstKept))) {
         --keptBlocks;
         keptCharacters -= firstKept.length();

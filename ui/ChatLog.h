@@ -27,7 +27,8 @@ public:
     static constexpr qsizetype KeptCharacters = MaxCharacters / 2;
     // The most that waits for a pass: the view takes it in a millisecond or two, so typing stays live while
     // a peer floods the chat. Older lines waiting past MaxPendingCharacters are dropped unseen (64 KiB is
-    // some 800 rows of the log); once MaxPendingLines wait, the view takes them on the next pass.
+    // some 800 rows of the log), and one line in their place says how many; once MaxPendingLines wait, the
+    // view takes them on the next pass.
     static constexpr qsizetype MaxPendingCharacters = 64 * 1024;
     static constexpr int MaxPendingLines = 500;
     static constexpr std::chrono::milliseconds FlushInterval{16};
@@ -40,14 +41,17 @@ public:
     // Shows at once what was added; the player's own line does not wait.
     void Flush();
 
+    // The line that stands where lines were dropped unseen.
+    static QString SkippedNotice(qint64 lines);
+
 private:
-    void DropOldestShown(int blocks, qsizetype characters, bool all);
+    void DropOldestShown(int blocks, qsizetype characters);
 
     TChatView &FView;
     std::deque<QByteArray> FPending;
     qsizetype FPendingCharacters = 0;
     bool FFlushQueued = false;
-    bool FShownSuperseded = false;
+    qint64 FDroppedLines = 0;
     QTimer FFlushTimer;
     QElapsedTimer FLastFlush;
 };

@@ -1,6 +1,7 @@
 // The chat log's text box holds a long line in several blocks: the player still reads and copies each line
 // whole and unchanged, and no block is longer than the box lays out quickly.
 
+#include "ChatLog.h"
 #include "ChatView.h"
 
 #include <QClipboard>
@@ -18,6 +19,8 @@ private slots:
     void aLongLineReadsAndCopiesWhole_data();
     void aLongLineReadsAndCopiesWhole();
     void aSelectionInsideALongLineCopiesJustThat();
+    void theSkippedLinesAreCountedInRussian_data();
+    void theSkippedLinesAreCountedInRussian();
 };
 
 namespace
@@ -86,6 +89,27 @@ void TChatViewTest::aSelectionInsideALongLineCopiesJustThat()
     view.setTextCursor(cursor);
     view.copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), line.mid(Chunk + 10) + QStringLiteral("\nnext"));
+}
+
+void TChatViewTest::theSkippedLinesAreCountedInRussian_data()
+{
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("1") << qint64(1) << QStringLiteral("… пропущена 1 строка");
+    QTest::newRow("3") << qint64(3) << QStringLiteral("… пропущено 3 строки");
+    QTest::newRow("5") << qint64(5) << QStringLiteral("… пропущено 5 строк");
+    QTest::newRow("11") << qint64(11) << QStringLiteral("… пропущено 11 строк");
+    QTest::newRow("14") << qint64(14) << QStringLiteral("… пропущено 14 строк");
+    QTest::newRow("21") << qint64(21) << QStringLiteral("… пропущена 21 строка");
+    QTest::newRow("112") << qint64(112) << QStringLiteral("… пропущено 112 строк");
+    QTest::newRow("1022") << qint64(1022) << QStringLiteral("… пропущено 1022 строки");
+}
+
+void TChatViewTest::theSkippedLinesAreCountedInRussian()
+{
+    QFETCH(qint64, lines);
+    QFETCH(QString, notice);
+    QCOMPARE(TChatLog::SkippedNotice(lines), notice);
 }
 
 QTEST_MAIN(TChatViewTest)
