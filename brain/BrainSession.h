@@ -4,9 +4,11 @@
 #include "Position.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // One Gomocup brain conversation: lines from the manager in, answers out through the callback. Own
 // marks are red and the manager's blue; brain coordinates are 0-based with x the column.
@@ -15,11 +17,19 @@ class TBrainSession
 public:
     using TOutput = std::function<void(const std::string &line)>;
 
+    // The longest line read; more of a line is never stored.
+    static constexpr std::size_t MaxLine = 64 * 1024;
+
     explicit TBrainSession(TOutput output);
 
     void HandleLine(std::string line);
+    // A line longer than MaxLine, of which `start` is the beginning: refused as a whole.
+    void HandleTooLong(const std::string &start);
     bool Finished() const { return FFinished; }
-    // For a reader on another thread: a search running now returns at once with its best move.
+    // END as HandleLine reads it: any letter case, blanks around it, words after it.
+    static bool IsEnd(std::string_view line);
+    // For a reader on another thread, when the conversation ends: a search running now returns at once
+    // with its best move, and later ones do not search. There is no way back.
     void RequestStop() { FStop.store(true); }
 
     // A cap under whatever the manager allows, for tests and fuzzing.
