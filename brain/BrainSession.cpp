@@ -247,10 +247,36 @@ void TBrainSession::Info(const std::string &arguments)
         FTimeoutMatch = std::max<std::int64_t>(value, 0);
     else if (key == "TIME_LEFT")
         FTimeLeft = std::max<std::int64_t>(value, 0);
-    else if (key == "MAX_MEMORY")
+    else if (key == "MAX_MEMORY") {
         FMaxMemory = std::max<std::int64_t>(value, 0);
-    else if (key == "RULE" && (value & ~std::int64_t{2}) != 0)
-        Error("only freestyle is played: five or more in a row wins");
+        CheckMemory();
+    } else if (key == "RULE")
+        SetRule(value);
+}
+
+// The rule is a set of bits: 1 exactly five, 2 a continuous game (a won line is a wall, as BOARD's field 3
+// says), 4 renju, and higher ones rules this engine does not know.
+void TBrainSession::SetRule(std::int64_t value)
+{
+    if ((value & ~std::int64_t{3}) != 0)
+        return Error("only freestyle and exactly five are played, not renju or other rules");
+    const TRule rule = (value & 1) != 0 ? rlExactFive : rlFiveOrMore;
+    if (rule == FRule)
+        return;
+    FRule = rule;
+    // What the table learnt was worked out under the other rule.
+    FEngine.NewGame();
+    CheckMemory();
+}
+
+// The manager's limit counts the whole program; below its floor the engine still plays, with its smallest
+// table, but the limit is not kept, and the manager hears it.
+void TBrainSession::CheckMemory()
+{
+    const std::int64_t floor = FRule == rlExactFive ? MinMemoryExactFive : MinMemory;
+    if (FMaxMemory > 0 && FMaxMemory < floor)
+        FOutput("MESSAGE max_memory " + std::to_string(FMaxMemory) + " is below the " +
+                std::to_string(floor) + " bytes this engine needs; it plays on with its smallest table");
 }
 
 std::int32_t TBrainSession::TurnBudgetMs() const
@@ -265,6 +291,7 @@ std::int32_t TBrainSession::TurnBudgetMs() const
 void TBrainSession::Think()
 {
     FPosition.SetSideToMove(OwnColour);
+    FPosition.SetRule(FRule);
     TSearchLimits limits;
     limits.TimeMs = TurnBudgetMs();
     if (FMaxMemory > 0)

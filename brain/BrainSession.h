@@ -19,6 +19,10 @@ public:
 
     // The longest line read; more of a line is never stored.
     static constexpr std::size_t MaxLine = 64 * 1024;
+    // The least memory the whole program runs in at its smallest table, boards and pattern tables
+    // included; exactly five needs a larger pattern table.
+    static constexpr std::int64_t MinMemory = 6 << 20;
+    static constexpr std::int64_t MinMemoryExactFive = 8 << 20;
 
     explicit TBrainSession(TOutput output);
 
@@ -42,6 +46,8 @@ private:
     void Turn(const std::string &arguments);
     void BoardLine(const std::string &line);
     void Info(const std::string &arguments);
+    void SetRule(std::int64_t value);
+    void CheckMemory();
     void Think();
     bool ParseCell(const std::string &text, std::int64_t &x, std::int64_t &y,
                    std::int64_t *field = nullptr) const;
@@ -59,4 +65,5 @@ private:
     std::int64_t FTimeLeft = -1;
     std::int64_t FMaxMemory = 0;
     std::int32_t FTurnCapMs = 30000;
+    TRule FRule = rlFiveOrMore;
 };
