@@ -135,9 +135,8 @@ void TBrainSession::HandleLine(std::string line)
         BoardLine(line);
         return;
     }
-    const std::size_t space = line.find_first_of(" \t");
-    const std::string command = Upper(line.substr(0, space));
-    const std::string arguments = space == std::string::npos ? std::string{} : Trim(line.substr(space + 1));
+    const std::string command = Upper(std::string(CommandOf(line)));
+    const std::string arguments = Trim(line.substr(std::min(command.size() + 1, line.size())));
 
     if (command == "START") {
         std::int64_t size = 0;
