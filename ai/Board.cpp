@@ -70,7 +70,8 @@ TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
 {
 }
 
-TBoard::TBoard(int left, int top, int right, int bottom) : FPatterns(TPatternTable::Instance())
+TBoard::TBoard(int left, int top, int right, int bottom, TRule rule)
+    : FPatterns(TPatternTable::Instance(rule)), FReach(FPatterns.Reach())
 {
     FHistory.reserve(256);
     for (int y = 0; y < Side; ++y)
@@ -82,11 +83,11 @@ TBoard::TBoard(int left, int top, int right, int bottom) : FPatterns(TPatternTab
         for (int x = Margin; x < Side - Margin; ++x) {
             const int cell = Index(x, y);
             for (int d = 0; d < 4; ++d) {
-                std::uint16_t code = 0;
-                for (int offset = -4; offset <= 4; ++offset)
+                std::uint32_t code = 0;
+                for (int offset = -FReach; offset <= FReach; ++offset)
                     if (offset != 0)
-                        code |= static_cast<std::uint16_t>(FStone[cell + offset * Steps[d]]
-                                                           << (2 * TPatternTable::Slot(offset)));
+                        code |= std::uint32_t{FStone[cell + offset * Steps[d]]}
+                                << (2 * TPatternTable::Slot(offset));
                 FCode[cell * 4 + d] = code;
             }
         }
@@ -180,13 +181,13 @@ void TBoard::SetStone(int cell, std::uint8_t stone)
 {
     FStone[cell] = stone;
     for (int d = 0; d < 4; ++d)
-        for (int k = -4; k <= 4; ++k) {
+        for (int k = -FReach; k <= FReach; ++k) {
             if (k == 0)
                 continue;
             const int other = cell + k * Steps[d];
             const int shift = 2 * TPatternTable::Slot(-k);
-            std::uint16_t &code = FCode[other * 4 + d];
-            code = static_cast<std::uint16_t>((code & ~(3u << shift)) | (unsigned{stone} << shift));
+            std::uint32_t &code = FCode[other * 4 + d];
+            code = (code & ~(3u << shift)) | (unsigned{stone} << shift);
             // Only this line of the neighbour changed: two look-ups instead of eight.
             // A mark beyond a wall or past a gap often changes the code but not the pattern.
             if (FStone[other] == stEmpty) {

@@ -26,14 +26,14 @@ class TBoard
 {
 public:
     static constexpr int Side = 128;
-    static constexpr int Margin = 5; // wider than the four cells a line code reaches
+    static constexpr int Margin = 5; // as wide as a line code reaches: four cells, five under exactly five
     static constexpr int Cells = Side * Side;
     static constexpr int Steps[4] = {1, Side, Side + 1, Side - 1};
 
     // Cells outside [left, right) x [top, bottom) of the window are walls from the start: the edges of
     // a sized board, or the ends of 32 bits.
     TBoard();
-    TBoard(int left, int top, int right, int bottom);
+    TBoard(int left, int top, int right, int bottom, TRule rule = rlFiveOrMore);
 
     static int Index(int x, int y) { return y * Side + x; }
     static int X(int cell) { return cell % Side; }
@@ -96,9 +96,10 @@ private:
     void Leave(int cell);
 
     const TPatternTable &FPatterns;
+    int FReach; // cells on each side of a line that its code holds
     std::array<std::uint8_t, Cells> FStone{};
     std::array<std::uint8_t, Cells> FNear{};
-    std::array<std::uint16_t, Cells * 4> FCode{};
+    std::array<std::uint32_t, Cells * 4> FCode{};
     // The pattern of each line of an empty cell, for red then blue; stale for occupied cells.
     std::array<TPattern, Cells * 8> FLinePattern{};
     std::array<std::array<std::int32_t, Cells>, 2> FValue{};

@@ -111,7 +111,7 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
             bottom = std::max(bottom, i + 1);
         }
     }
-    auto board = std::make_unique<TBoard>(left, top, right, bottom);
+    auto board = std::make_unique<TBoard>(left, top, right, bottom, position.Rule());
     position.ForEachCell([&](const TMove &at, std::int32_t value) {
         const auto cell = window.ToCell(at.x, at.y);
         if (!cell || board->Stone(*cell) != stEmpty)

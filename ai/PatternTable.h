@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Rule.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // What one line becomes for a colour that plays the cell in its middle.
 enum TPattern : std::uint8_t {
@@ -26,23 +29,32 @@ enum TStone : std::uint8_t {
 };
 
 // A line code holds the four cells on each side of a cell, two bits each, nearest to the cell in the
-// middle: slots 0..3 are offsets -4..-1, slots 4..7 offsets +1..+4. Every pattern of every code is
-// worked out once, so that the board only looks patterns up.
+// middle: slots 0..3 are offsets -4..-1, slots 4..7 offsets +1..+4. Under exactly five a five at the end
+// of those cells is six when the next cell is own too, so the codes reach one further: slot 8 is offset
+// -5, slot 9 offset +5. Every pattern of every code is worked out once, so that the board only looks
+// patterns up.
 class TPatternTable
 {
 public:
-    static constexpr int Codes = 1 << 16;
+    static const TPatternTable &Instance(TRule rule = rlFiveOrMore);
+    static constexpr int Slot(int offset)
+    {
+        return offset == -5 ? 8 : offset == 5 ? 9 : offset < 0 ? offset + 4 : offset + 3;
+    }
 
-    static const TPatternTable &Instance();
-    static constexpr int Slot(int offset) { return offset < 0 ? offset + 4 : offset + 3; }
-
+    // How many cells on each side of the middle the codes hold.
+    int Reach() const { return FReach; }
     // side 0 is red, 1 is blue
-    TPattern Get(int side, std::uint16_t code) const { return FPatterns[side][code]; }
+    TPattern Get(int side, std::uint32_t code) const { return FPatterns[side][code & FMask]; }
 
 private:
-    TPatternTable();
-    TPattern Classify(int side, std::uint16_t code);
+    explicit TPatternTable(TRule rule);
+    TPattern Classify(int side, std::uint32_t code, std::vector<bool> &known);
+    bool IsFive(std::uint32_t code, int own) const;
+    bool HasRoom(std::uint32_t code, int own) const;
 
-    std::array<std::array<TPattern, Codes>, 2> FPatterns{};
-    std::array<std::array<bool, Codes>, 2> FKnown{};
+    TRule FRule;
+    int FReach;
+    std::uint32_t FMask;
+    std::array<std::vector<TPattern>, 2> FPatterns;
 };

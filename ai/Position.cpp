@@ -101,15 +101,17 @@ bool TPosition::MakesFive(std::int32_t x, std::int32_t y, std::int32_t colour) c
 {
     if (!OnBoard(x, y) || GetCell(x, y) != Empty)
         return false;
+    // Under exactly five one cell more on each side tells a five from a six.
+    const int lookOut = FRule == rlExactFive ? LookOut + 1 : LookOut;
     for (const auto &d : Directions) {
         int run = 1;
         for (int sign : {-1, 1})
-            for (int k = 1; k <= LookOut; ++k) {
+            for (int k = 1; k <= lookOut; ++k) {
                 if (GetWide(x + std::int64_t{sign * k} * d[0], y + std::int64_t{sign * k} * d[1]) != colour)
                     break;
                 ++run;
             }
-        if (run >= 5)
+        if (FRule == rlExactFive ? run == 5 : run >= 5)
             return true;
     }
     return false;

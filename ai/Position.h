@@ -2,6 +2,7 @@
 
 #include "CellValue.h"
 #include "Move.h"
+#include "Rule.h"
 #include "StoredArea.h"
 
 #include <cstdint>
@@ -57,7 +58,11 @@ public:
             f(TMove{KeyX(key), KeyY(key)}, value);
     }
 
-    // Cells where `colour` would make a line of five or more right now, over the whole board.
+    // Which lines win for FivePoints, MakesFive and the engine; Play always scores five or more.
+    void SetRule(TRule rule) { FRule = rule; }
+    TRule Rule() const { return FRule; }
+
+    // Cells where `colour` would make a winning line right now, over the whole board.
     std::vector<TMove> FivePoints(std::int32_t colour) const;
     bool MakesFive(std::int32_t x, std::int32_t y, std::int32_t colour) const;
 
@@ -75,4 +80,5 @@ private:
     std::int32_t FHeight = 0;
     std::int32_t FRedPoints = 0;
     std::int32_t FBluePoints = 0;
+    TRule FRule = rlFiveOrMore;
 };

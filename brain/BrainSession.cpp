@@ -1,8 +1,10 @@
 #include "BrainSession.h"
 
+#include "DecimalInteger.h"
+
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <limits>
 #include <vector>
 
 namespace
@@ -12,7 +14,7 @@ constexpr std::int64_t MaxSize = 100;
 constexpr std::int32_t OwnColour = TPosition::Red;
 constexpr std::int32_t TheirColour = TPosition::Blue;
 
-std::string Trim(const std::string &text)
+std::string_view TrimView(std::string_view text)
 {
     std::size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
@@ -22,6 +24,29 @@ std::string Trim(const std::string &text)
     return text.substr(begin, end - begin);
 }
 
+std::string Trim(const std::string &text)
+{
+    return std::string(TrimView(text));
+}
+
+// The first word of a trimmed line.
+std::string_view CommandOf(std::string_view line)
+{
+    return line.substr(0, line.find_first_of(" \t"));
+}
+
+// A bit of the manager's text for an answer: short, and only printable ASCII, whatever the line held.
+std::string Quote(std::string_view text)
+{
+    constexpr std::size_t Shown = 32;
+    std::string quoted;
+    for (const char c : text.substr(0, Shown))
+        quoted.push_back(c >= 0x20 && c < 0x7f ? c : '?');
+    if (text.size() > Shown)
+        quoted += "...";
+    return quoted;
+}
+
 std::string Upper(std::string text)
 {
     for (char &c : text)
@@ -29,15 +54,27 @@ std::string Upper(std::string text)
     return text;
 }
 
-// A whole decimal number within ±10^15; anything else is no number.
+// A whole decimal number in 32 bits; anything else is no number.
 bool ParseNumber(const std::string &raw, std::int64_t &value)
 {
-    const std::string text = Trim(raw);
-    if (text.empty() || text.size() > 16)
+    const std::optional<std::int32_t> parsed = ParseDecimalInt32(TrimView(raw));
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
+}
+
+// An INFO amount of time or memory: past 32 bits it only means "plenty", so it is kept at the largest.
+bool ParseAmount(const std::string &raw, std::int64_t &value)
+{
+    if (ParseNumber(raw, value))
+        return true;
+    std::string_view text = TrimView(raw);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
-    const char *end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && ptr == end;
+    value = std::numeric_limits<std::int32_t>::max();
+    return true;
 }
 
 std::vector<std::string> SplitCommas(const std::string &text)
@@ -71,6 +108,17 @@ bool TBrainSession::ParseCell(const std::string &text, std::int64_t &x, std::int
     return true;
 }
 
+bool TBrainSession::IsEnd(std::string_view line)
+{
+    return Upper(std::string(CommandOf(TrimView(line)))) == "END";
+}
+
+void TBrainSession::HandleTooLong(const std::string &start)
+{
+    if (!FFinished)
+        Error("line longer than " + std::to_string(MaxLine) + " bytes: " + Quote(start));
+}
+
 void TBrainSession::HandleLine(std::string line)
 {
     if (FFinished)
@@ -78,13 +126,17 @@ void TBrainSession::HandleLine(std::string line)
     line = Trim(line);
     if (line.empty())
         return;
+    // END ends the conversation even in the middle of a BOARD list.
+    if (IsEnd(line)) {
+        FFinished = true;
+        return;
+    }
     if (FInBoard) {
         BoardLine(line);
         return;
     }
-    const std::size_t space = line.find_first_of(" \t");
-    const std::string command = Upper(line.substr(0, space));
-    const std::string arguments = space == std::string::npos ? std::string{} : Trim(line.substr(space + 1));
+    const std::string command = Upper(std::string(CommandOf(line)));
+    const std::string arguments = Trim(line.substr(std::min(command.size() + 1, line.size())));
 
     if (command == "START") {
         std::int64_t size = 0;
@@ -102,15 +154,11 @@ void TBrainSession::HandleLine(std::string line)
         FOutput(R"(name="Tavolk", version="1.0", author="Tavolk team", country="Russia")");
         return;
     }
-    if (command == "END") {
-        FFinished = true;
-        return;
-    }
     if (command == "INFO")
         return Info(arguments);
     if (command != "RESTART" && command != "BEGIN" && command != "TURN" && command != "BOARD" &&
         command != "TAKEBACK")
-        return FOutput("UNKNOWN " + command);
+        return FOutput("UNKNOWN command " + Quote(command));
     if (!FStarted)
         return Error("no board yet: START comes first");
     if (command == "RESTART")
@@ -190,7 +238,7 @@ void TBrainSession::Info(const std::string &arguments)
     const std::size_t space = arguments.find_first_of(" \t");
     const std::string key = Upper(arguments.substr(0, space));
     std::int64_t value = 0;
-    if (space == std::string::npos || !ParseNumber(arguments.substr(space + 1), value))
+    if (space == std::string::npos || !ParseAmount(arguments.substr(space + 1), value))
         return; // unknown or malformed INFO is ignored, as the protocol asks
     if (key == "TIMEOUT_TURN")
         FTimeoutTurn = std::max<std::int64_t>(value, 0);
@@ -198,10 +246,36 @@ void TBrainSession::Info(const std::string &arguments)
         FTimeoutMatch = std::max<std::int64_t>(value, 0);
     else if (key == "TIME_LEFT")
         FTimeLeft = std::max<std::int64_t>(value, 0);
-    else if (key == "MAX_MEMORY")
+    else if (key == "MAX_MEMORY") {
         FMaxMemory = std::max<std::int64_t>(value, 0);
-    else if (key == "RULE" && (value & ~std::int64_t{2}) != 0)
-        Error("only freestyle is played: five or more in a row wins");
+        CheckMemory();
+    } else if (key == "RULE")
+        SetRule(value);
+}
+
+// The rule is a set of bits: 1 exactly five, 2 a continuous game (a won line is a wall, as BOARD's field 3
+// says), 4 renju, and higher ones rules this engine does not know.
+void TBrainSession::SetRule(std::int64_t value)
+{
+    if ((value & ~std::int64_t{3}) != 0)
+        return Error("only freestyle and exactly five are played, not renju or other rules");
+    const TRule rule = (value & 1) != 0 ? rlExactFive : rlFiveOrMore;
+    if (rule == FRule)
+        return;
+    FRule = rule;
+    // What the table learnt was worked out under the other rule.
+    FEngine.NewGame();
+    CheckMemory();
+}
+
+// The manager's limit counts the whole program; below its floor the engine still plays, with its smallest
+// table, but the limit is not kept, and the manager hears it.
+void TBrainSession::CheckMemory()
+{
+    const std::int64_t floor = FRule == rlExactFive ? MinMemoryExactFive : MinMemory;
+    if (FMaxMemory > 0 && FMaxMemory < floor)
+        FOutput("MESSAGE max_memory " + std::to_string(FMaxMemory) + " is below the " +
+                std::to_string(floor) + " bytes this engine needs; it plays on with its smallest table");
 }
 
 std::int32_t TBrainSession::TurnBudgetMs() const
@@ -215,8 +289,8 @@ std::int32_t TBrainSession::TurnBudgetMs() const
 
 void TBrainSession::Think()
 {
-    FStop.store(false);
     FPosition.SetSideToMove(OwnColour);
+    FPosition.SetRule(FRule);
     TSearchLimits limits;
     limits.TimeMs = TurnBudgetMs();
     if (FMaxMemory > 0)

@@ -1,58 +1,25 @@
-// The Gomocup brain: the manager's lines on stdin, answers on stdout. The main thread keeps reading so
-// that END stops a running search at once; the session itself runs on a worker, one line at a time.
+// The Gomocup brain: the manager's lines on stdin, answers on stdout. This thread only reads, so that END
+// or the end of input stops a running search at once; the session runs on the worker.
 #include "BrainSession.h"
+#include "LineReader.h"
+#include "LineWriter.h"
+#include "SessionWorker.h"
 
-#include <condition_variable>
-#include <deque>
-#include <iostream>
-#include <mutex>
+#include <csignal>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 int main()
 {
-    std::ios::sync_with_stdio(false);
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::string> lines;
-    bool closed = false;
-
-    TBrainSession session([](const std::string &line) { std::cout << line << std::endl; });
-    std::thread worker([&] {
-        for (;;) {
-            std::string line;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return closed || !lines.empty(); });
-                if (lines.empty())
-                    return;
-                line = std::move(lines.front());
-                lines.pop_front();
-            }
-            session.HandleLine(line);
-            if (session.Finished())
-                return;
-        }
-    });
-
+    // A manager that closes the pipe early must not kill the program with SIGPIPE: the writer notices.
+    std::signal(SIGPIPE, SIG_IGN);
+    TLineWriter output(STDOUT_FILENO);
+    TBrainSession session([&output](const std::string &line) { output.WriteLine(line); });
+    TSessionWorker worker(session);
+    TLineReader input(STDIN_FILENO, TBrainSession::MaxLine);
     std::string line;
-    while (std::getline(std::cin, line)) {
-        const bool end = line.rfind("END", 0) == 0 || line.rfind("end", 0) == 0;
-        if (end)
-            session.RequestStop();
-        {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        }
-        ready.notify_one();
-        if (end)
-            break;
+    while (input.ReadLine(line) && worker.Post(std::move(line), input.Cut())) {
     }
-    {
-        std::lock_guard lock(mutex);
-        closed = true;
-    }
-    ready.notify_one();
-    worker.join();
+    worker.Finish();
     return 0;
 }

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+Q_DECLARE_METATYPE(TRule)
+Q_DECLARE_METATYPE(TThreat)
+
 namespace
 {
 struct TMark {
@@ -16,10 +19,10 @@ struct TMark {
     int Side;
 };
 
-std::unique_ptr<TBoard> Fresh(const std::vector<TMark> &marks, int size)
+std::unique_ptr<TBoard> Fresh(const std::vector<TMark> &marks, int size, TRule rule)
 {
     auto board = std::make_unique<TBoard>(TBoard::Margin, TBoard::Margin, TBoard::Margin + size,
-                                          TBoard::Margin + size);
+                                          TBoard::Margin + size, rule);
     for (const TMark &mark : marks) {
         board->SetSideToMove(mark.Side);
         board->Place(mark.Cell);
@@ -76,6 +79,8 @@ class TBoardTest : public QObject
 private slots:
     void MovesAndUndosKeepTheState_data();
     void MovesAndUndosKeepTheState();
+    void LineThreats_data();
+    void LineThreats();
 };
 
 void TBoardTest::MovesAndUndosKeepTheState_data()
@@ -83,15 +88,20 @@ void TBoardTest::MovesAndUndosKeepTheState_data()
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("spread");
+    QTest::addColumn<TRule>("rule");
 
     // Tight games make fours and fives; a small board puts marks against its edges; a wide spread keeps
     // groups apart, so that taking a mark back empties cells of their candidacy. On the board of 40 the
     // marks stay further from the edge than a line reaches, as on the open plane, and a fresh board is
     // quick to build at every step.
-    QTest::newRow("tight, open board") << 1u << 40 << 3;
-    QTest::newRow("tight, sized board") << 2u << 9 << 4;
-    QTest::newRow("spread, open board") << 3u << 40 << 12;
-    QTest::newRow("board edge in the window's corner") << 4u << 6 << 3;
+    // Under exactly five a move reaches one cell further along each line.
+    QTest::newRow("tight, open board") << 1u << 40 << 3 << rlFiveOrMore;
+    QTest::newRow("tight, sized board") << 2u << 9 << 4 << rlFiveOrMore;
+    QTest::newRow("spread, open board") << 3u << 40 << 12 << rlFiveOrMore;
+    QTest::newRow("board edge in the window's corner") << 4u << 6 << 3 << rlFiveOrMore;
+    QTest::newRow("tight, open board, exactly five") << 5u << 40 << 3 << rlExactFive;
+    QTest::newRow("tight, sized board, exactly five") << 6u << 9 << 4 << rlExactFive;
+    QTest::newRow("board edge in the window's corner, exactly five") << 7u << 6 << 3 << rlExactFive;
 }
 
 void TBoardTest::MovesAndUndosKeepTheState()
@@ -99,10 +109,11 @@ void TBoardTest::MovesAndUndosKeepTheState()
     QFETCH(unsigned, seed);
     QFETCH(int, size);
     QFETCH(int, spread);
+    QFETCH(TRule, rule);
     std::mt19937 random(seed);
     const int low = TBoard::Margin, high = low + size - 1, centre = low + size / 2;
     std::uniform_int_distribution<int> offset(-spread, spread);
-    std::unique_ptr<TBoard> kept = Fresh({}, size);
+    std::unique_ptr<TBoard> kept = Fresh({}, size, rule);
     std::vector<TMark> marks;
     for (int step = 0; step < 160; ++step) {
         // One step in three takes a mark back, so undo runs as often as deep searches make it run.
@@ -118,11 +129,65 @@ void TBoardTest::MovesAndUndosKeepTheState()
             marks.push_back({cell, kept->SideToMove()});
             kept->Place(cell);
         }
-        const std::unique_ptr<TBoard> fresh = Fresh(marks, size);
+        const std::unique_ptr<TBoard> fresh = Fresh(marks, size, rule);
         fresh->SetSideToMove(kept->SideToMove());
         const QString difference = Difference(*kept, *fresh);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
     }
+}
+
+void TBoardTest::LineThreats_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<TRule>("rule");
+    QTest::addColumn<TThreat>("threat");
+
+    // One row of the board: x red, o blue, * the cell red would play.
+    struct TCase {
+        const char *name;
+        const char *line;
+        TThreat fiveOrMore;
+        TThreat exactFive;
+    };
+    const TCase cases[] = {
+        {"five", "..xxxx*..", thFive, thFive},
+        {"six", ".xxxxx*..", thFive, thNone},
+        {"six on the other side", ".*xxxxx..", thFive, thNone},
+        {"six through the middle", "..xxxx*x.", thFive, thNone},
+        {"own mark past the five's end", "x.xxxx*..", thFive, thFive},
+        {"open four with a six at one end", "..xxx*.x..", thOpenFour, thFour},
+        {"four only through a six", "xx.xx*..", thFour, thNone},
+        {"open three", "...xx*...", thThree, thThree},
+    };
+    for (const TCase &c : cases) {
+        QTest::addRow("%s, five or more", c.name)
+            << QString::fromLatin1(c.line) << rlFiveOrMore << c.fiveOrMore;
+        QTest::addRow("%s, exactly five", c.name)
+            << QString::fromLatin1(c.line) << rlExactFive << c.exactFive;
+    }
+}
+
+// What a move makes in one line, as the search sees it: under exactly five six in a row is nothing.
+void TBoardTest::LineThreats()
+{
+    QFETCH(QString, line);
+    QFETCH(TRule, rule);
+    QFETCH(TThreat, threat);
+    TBoard board(TBoard::Margin, TBoard::Margin, TBoard::Side - TBoard::Margin, TBoard::Side - TBoard::Margin,
+                 rule);
+    const int y = TBoard::Side / 2, left = TBoard::Side / 2 - 4;
+    int target = -1;
+    board.SetSideToMove(0);
+    for (int i = 0; i < line.size(); ++i) {
+        const int cell = TBoard::Index(left + i, y);
+        if (line[i] == u'*')
+            target = cell;
+        else if (line[i] == u'x' || line[i] == u'o') {
+            board.SetSideToMove(line[i] == u'x' ? 0 : 1);
+            board.Place(cell);
+        }
+    }
+    QCOMPARE(board.Threat(0, target), threat);
 }
 
 QTEST_GUILESS_MAIN(TBoardTest)

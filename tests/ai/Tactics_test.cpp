@@ -7,6 +7,7 @@
 #include <climits>
 
 Q_DECLARE_METATYPE(TLevel)
+Q_DECLARE_METATYPE(TRule)
 
 namespace
 {
@@ -33,6 +34,8 @@ private slots:
     void FarApart();
     void EasyLooksAtItsOwnShapes_data();
     void EasyLooksAtItsOwnShapes();
+    void Overlines_data();
+    void Overlines();
 };
 
 void TTacticsTest::Answers_data()
@@ -182,6 +185,46 @@ void TTacticsTest::EasyLooksAtItsOwnShapes()
     }
     QVERIFY2(answered >= fewest && answered <= most,
              qPrintable(QStringLiteral("answered %1 times").arg(answered)));
+}
+
+void TTacticsTest::Overlines_data()
+{
+    QTest::addColumn<TRule>("rule");
+    QTest::addColumn<QStringList>("rows");
+
+    // The gap in row 0 makes six. Under exactly five that wins nothing, while the end of row 2 is a
+    // real five; under five or more either wins.
+    QTest::newRow("exactly five: a five, not a six")
+        << rlExactFive << QStringList{"oxxxx.x..", ".........", "oxxxx*...", "...o.o..."};
+    QTest::newRow("five or more: the six wins too")
+        << rlFiveOrMore << QStringList{"oxxxx*x..", ".........", "oxxxx*...", "...o.o..."};
+    QTest::newRow("five or more: a six alone") << rlFiveOrMore << QStringList{"oxxxx*x..", "...o.o..o"};
+    // Blue's gap makes six, its end of row 2 an exact five: only that one needs a block.
+    QTest::newRow("exactly five: block the five, not the six")
+        << rlExactFive << QStringList{"xoooo.o..", ".........", "xoooo*...", "...x.x..."};
+    // With blue's six no threat, red's open three becomes an open four and wins; under five or more
+    // the gap must be blocked first.
+    QTest::newRow("exactly five: the opponent's six is no threat")
+        << rlExactFive << QStringList{"xoooo.o..", ".........", "..*xxx*..", "........."};
+    QTest::newRow("five or more: the opponent's six must be blocked")
+        << rlFiveOrMore << QStringList{"xoooo*o..", ".........", "...xxx...", "........."};
+    // A five whose next cell but one is own is still exactly five.
+    QTest::newRow("exactly five: own mark past a gap")
+        << rlExactFive << QStringList{"x.xxxx*..", "...o.o..o", "oo......."};
+}
+
+// Six or more in a row wins only under five or more: at the root's checks and in the threat search.
+void TTacticsTest::Overlines()
+{
+    QFETCH(TRule, rule);
+    QFETCH(QStringList, rows);
+    TDiagram diagram = TDiagram::Parse(rows);
+    diagram.Position.SetRule(rule);
+    QVERIFY(!diagram.Answers.isEmpty());
+    TEngine engine(lvStrong);
+    const TMove move = engine.ChooseMove(diagram.Position, Quick);
+    QVERIFY2(diagram.Answers.contains(move),
+             qPrintable(QStringLiteral("played %1,%2").arg(move.x).arg(move.y)));
 }
 
 QTEST_GUILESS_MAIN(TTacticsTest)

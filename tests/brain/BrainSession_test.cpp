@@ -45,6 +45,8 @@ private slots:
     void SizesAndRules();
     void Budget_data();
     void Budget();
+    void RuleReachesEngine_data();
+    void RuleReachesEngine();
 };
 
 void TBrainSessionTest::Game()
@@ -131,9 +133,22 @@ void TBrainSessionTest::SizesAndRules_data()
     QTest::newRow("twenty") << QStringList{"START 20"} << QStringList{"OK"};
     QTest::newRow("rectangle") << QStringList{"RECTSTART 30,15"} << QStringList{"OK"};
     QTest::newRow("freestyle is silent") << QStringList{"INFO rule 0", "INFO game_type 1"} << QStringList{};
-    QTest::newRow("exactly five is refused")
-        << QStringList{"INFO rule 1"}
-        << QStringList{"ERROR only freestyle is played: five or more in a row wins"};
+    QTest::newRow("exactly five is silent") << QStringList{"INFO rule 1", "INFO rule 3"} << QStringList{};
+    QTest::newRow("renju is refused")
+        << QStringList{"INFO rule 4"}
+        << QStringList{"ERROR only freestyle and exactly five are played, not renju or other rules"};
+    QTest::newRow("unknown rule bits are refused")
+        << QStringList{"INFO rule 9"}
+        << QStringList{"ERROR only freestyle and exactly five are played, not renju or other rules"};
+    QTest::newRow("memory below the floor")
+        << QStringList{"INFO max_memory 1000000"}
+        << QStringList{"MESSAGE max_memory 1000000 is below the 6291456 bytes this engine needs; it plays on "
+                       "with its smallest table"};
+    QTest::newRow("exactly five needs more memory")
+        << QStringList{"INFO max_memory 7000000", "INFO rule 1"}
+        << QStringList{"MESSAGE max_memory 7000000 is below the 8388608 bytes this engine needs; it plays on "
+                       "with its smallest table"};
+    QTest::newRow("memory past 32 bits") << QStringList{"INFO max_memory 99999999999"} << QStringList{};
     QTest::newRow("unknown info is ignored")
         << QStringList{"INFO folder /tmp", "INFO evaluate 1,1"} << QStringList{};
     QTest::newRow("moves before start")
@@ -167,6 +182,31 @@ void TBrainSessionTest::Budget()
     script.Send(info);
     QVERIFY(script.Session.TurnBudgetMs() > 0);
     QVERIFY(script.Session.TurnBudgetMs() < atMost);
+}
+
+void TBrainSessionTest::RuleReachesEngine_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("move");
+    // Own marks at 1..4 and 6 of row 0: 5,0 makes six. The manager's four in row 2 ends at 5,2.
+    QTest::newRow("five or more takes the six") << "INFO rule 0"
+                                                << "5,0";
+    QTest::newRow("exactly five blocks instead") << "INFO rule 1"
+                                                 << "5,2";
+    QTest::newRow("continuous five or more") << "INFO rule 2"
+                                             << "5,0";
+}
+
+// The rule from INFO decides the game: under exactly five the six is no win, so the four must be blocked.
+void TBrainSessionTest::RuleReachesEngine()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, move);
+    TScript script;
+    QCOMPARE(script.Send({"INFO timeout_turn 200", "START 15", rule}), QStringList{"OK"});
+    const QStringList reply = script.Send({"BOARD", "0,0,2", "1,0,1", "2,0,1", "3,0,1", "4,0,1", "6,0,1",
+                                           "0,2,1", "1,2,2", "2,2,2", "3,2,2", "4,2,2", "DONE"});
+    QCOMPARE(reply, QStringList{move});
 }
 
 QTEST_GUILESS_MAIN(TBrainSessionTest)
