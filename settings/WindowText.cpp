@@ -25,3 +25,8 @@ QByteArray FromWindowText(const QString &text)
 {
     return Cp1251().fromUnicode(text);
 }
+
+QString AsSentText(const QString &typed)
+{
+    return ToWindowText(FromWindowText(typed.normalized(QString::NormalizationForm_C)));
+}

@@ -147,7 +147,7 @@ static QByteArray OneLineOfTypedText(const QLineEdit &box)
 {
     QString text = box.text();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return FromWindowText(text);
+    return FromWindowText(AsSentText(text));
 }
 
 void TfrmMain::bOkClick()

@@ -14,6 +14,7 @@
 #include "Main.h"
 #include "RadioGroup.h"
 #include "Resources.h"
+#include "SentTextBox.h"
 #include "Starfield.h"
 #include "StaticText.h"
 
@@ -129,6 +130,7 @@ void TfrmMain::CreateControls()
 
     eChat = Named(new QLineEdit(this), "eChat");
     eChat->setMaxLength(MaxTypedLength("CHAT"));
+    ShowTypedTextAsSent(*eChat);
 
     CreateScorePanel();
 
@@ -208,6 +210,7 @@ void TfrmMain::CreateStartPanel()
     ePlayerName->setGeometry(80, 40, 304, 21);
     // Also cuts a longer name read from the settings file.
     ePlayerName->setMaxLength(MaxTypedLength("NAME"));
+    ShowTypedTextAsSent(*ePlayerName);
 
     rgGameOptions = Named(new TRadioGroup(QStringLiteral("Параметры игры"),
                                           {QStringLiteral("Создать новую игру"),

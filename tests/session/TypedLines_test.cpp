@@ -45,6 +45,7 @@ private slots:
     void lineBreakInChatIsABlank_data();
     void lineBreakInChatIsABlank();
     void longestNameAndChatReachThePeer();
+    void charactersTheWireCannotCarryShowAsSent();
 };
 
 void TTypedLinesTest::lineBreakInANameIsABlank_data()
@@ -118,6 +119,33 @@ void TTypedLinesTest::longestNameAndChatReachThePeer()
     QTRY_COMPARE(joiner.LastChatLine(),
                  longest + QStringLiteral("> ") + QString(LongestText, QLatin1Char('x')));
     QVERIFY(creator.Playing() && joiner.Playing());
+    CheckNothingWasReported(creator);
+    CheckNothingWasReported(joiner);
+}
+
+// An emoji, Hebrew and a separately typed accent, typed into the boxes: each box shows at once what the
+// peer gets, and the peer gets exactly that.
+void TTypedLinesTest::charactersTheWireCannotCarryShowAsSent()
+{
+    TTestWindow creator;
+    TTestWindow joiner;
+    QLineEdit *name = Find<QLineEdit>(creator, "ePlayerName");
+    // Typed one character at a time, as a keyboard of each script would send them.
+    for (const QString &typed : {QStringLiteral("Л"), QStringLiteral("и"), QStringLiteral("\u0306"),
+                                 QStringLiteral("ש"), QStringLiteral("לום")})
+        name->insert(typed);
+    QCOMPARE(name->text(), QStringLiteral("Лй????"));
+    QCOMPARE(name->cursorPosition(), name->text().size());
+    QVERIFY(StartPlaying(creator, name->text(), joiner, QStringLiteral("Боря")));
+    QTRY_COMPARE(Find<QLabel>(joiner, "lRedName")->text(), QStringLiteral("Лй????"));
+
+    QLineEdit *chat = Find<QLineEdit>(joiner, "eChat");
+    chat->insert(QStringLiteral("ок "));
+    chat->insert(QStringLiteral("😀"));
+    QTest::keyClicks(chat, QStringLiteral("!"));
+    QCOMPARE(chat->text(), QStringLiteral("ок ?!"));
+    QTest::keyClick(chat, Qt::Key_Return);
+    QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("Боря> ок ?!"));
     CheckNothingWasReported(creator);
     CheckNothingWasReported(joiner);
 }
