@@ -1,9 +1,14 @@
 #include "JoinAddressList.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace
 {
@@ -27,6 +32,16 @@ TJoinAddressList::TJoinAddressList(QWidget *parent) : QWidget(parent)
     lPortMapping = NewPlainLabel(QString(), this);
     lPortMapping->setObjectName(QStringLiteral("lPortMapping"));
     lPortMapping->setWordWrap(true);
+    FScroll = new QScrollArea(this);
+    FScroll->setObjectName(QStringLiteral("saJoinAddresses"));
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FScroll->setFocusPolicy(Qt::NoFocus);
+    FRowsHolder = new QWidget;
+    FScroll->setWidget(FRowsHolder);
+    // The panel is the window's own colour, not the scroll area's base.
+    FScroll->viewport()->setAutoFillBackground(false);
+    FRowsHolder->setAutoFillBackground(false);
 }
 
 void TJoinAddressList::SetAddresses(const QStringList &local, const QString &external)
@@ -46,7 +61,8 @@ void TJoinAddressList::SetAddresses(const QStringList &local, const QString &ext
 void TJoinAddressList::AddRow(const QString &shown, const QString &copied, const QString &suffix)
 {
     const int index = int(FRows.size());
-    TRow row{NewPlainLabel(shown + suffix, this), new QPushButton(QStringLiteral("Копировать"), this)};
+    TRow row{NewPlainLabel(shown + suffix, FRowsHolder),
+             new QPushButton(QStringLiteral("Копировать"), FRowsHolder)};
     row.Address->setObjectName(QStringLiteral("lJoinAddress%1").arg(index));
     row.Copy->setObjectName(QStringLiteral("bCopyAddress%1").arg(index));
     row.Copy->setAutoDefault(false);
@@ -65,10 +81,15 @@ void TJoinAddressList::SetPortLine(const QString &text)
     PlaceRows();
 }
 
+int TJoinAddressList::VisibleRows() const
+{
+    return std::min(int(FRows.size()), MaxVisibleRows);
+}
+
 int TJoinAddressList::NeededHeight() const
 {
     const int lineWidth = width() - 2 * Margin;
-    return RowHeight * (1 + int(FRows.size())) + lPortMapping->heightForWidth(lineWidth) + Margin;
+    return RowHeight * (1 + VisibleRows()) + lPortMapping->heightForWidth(lineWidth) + Margin;
 }
 
 void TJoinAddressList::resizeEvent(QResizeEvent *event)
@@ -81,11 +102,19 @@ void TJoinAddressList::PlaceRows()
 {
     const int inner = width() - 2 * Margin;
     lJoinCaption->setGeometry(Margin, 0, inner, RowHeight);
-    int top = RowHeight;
+    const bool scrolls = FRows.size() > MaxVisibleRows;
+    FScroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    FScroll->setGeometry(0, RowHeight, width(), RowHeight * VisibleRows());
+    // With a scroll bar the copy buttons move left of it.
+    const int holderWidth = width() - (scrolls ? FScroll->verticalScrollBar()->sizeHint().width() : 0);
+    FRowsHolder->resize(holderWidth, RowHeight * int(FRows.size()));
+    int top = 0;
     for (const TRow &row : std::as_const(FRows)) {
-        row.Address->setGeometry(Margin, top, inner - CopyButtonWidth - 4, RowHeight);
-        row.Copy->setGeometry(width() - Margin - CopyButtonWidth, top + 1, CopyButtonWidth, RowHeight - 2);
+        row.Address->setGeometry(Margin, top, holderWidth - 2 * Margin - CopyButtonWidth - 4, RowHeight);
+        row.Copy->setGeometry(holderWidth - Margin - CopyButtonWidth, top + 1, CopyButtonWidth,
+                              RowHeight - 2);
         top += RowHeight;
     }
-    lPortMapping->setGeometry(Margin, top + 2, inner, lPortMapping->heightForWidth(inner));
+    lPortMapping->setGeometry(Margin, RowHeight * (1 + VisibleRows()) + 2, inner,
+                              lPortMapping->heightForWidth(inner));
 }

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
@@ -40,7 +41,8 @@ void VerifyNothingClipped(const TTestWindow &w)
     const auto *panel = Find<QFrame>(w, "pWaitConnection");
     const auto *begin = Find<QFrame>(w, "pBegin");
     for (const QLabel *label : panel->findChildren<QLabel *>()) {
-        if (!label->isVisibleTo(panel))
+        // An address scrolled out of sight is reached with the scroll bar.
+        if (!label->isVisibleTo(panel) || (w.isVisible() && label->visibleRegion().isEmpty()))
             continue;
         QVERIFY2(label->sizeHint().width() <= label->width() || label->wordWrap(), qPrintable(label->text()));
         QVERIFY2(label->heightForWidth(label->width()) <= label->height() || !label->wordWrap(),
@@ -105,6 +107,30 @@ private slots:
         QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 234));
         QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
         QCOMPARE(Find<QPushButton>(w, "bOk")->geometry(), QRect(226, 193, 75, 25));
+    }
+
+    // Forty addresses: the panel shows the first ones and stays inside the window; the last is scrolled to
+    // and copied.
+    void manyAddressesScrollInsideThePanel()
+    {
+        QStringList many;
+        for (int i = 0; i < 40; ++i)
+            many << QStringLiteral("fd00::%1").arg(i + 1);
+        TTestWindow w(twShown);
+        Probe(w).JoinAddresses = [&] { return many; };
+        CreateGame(w, QStringLiteral("Аня"));
+        QCOMPARE(ShownAddresses(w), many);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        VerifyNothingClipped(w);
+        const auto *first = Find<QLabel>(w, "lJoinAddress0");
+        auto *last = Find<QLabel>(w, "lJoinAddress39");
+        QVERIFY(!first->visibleRegion().isEmpty());
+        QVERIFY(last->visibleRegion().isEmpty());
+        Find<QScrollArea>(w, "saJoinAddresses")->ensureWidgetVisible(last);
+        QVERIFY(!last->visibleRegion().isEmpty());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(Find<QPushButton>(w, "bCopyAddress39"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("fd00::40"));
     }
 
     void joinerWaitsWithoutAddresses()
