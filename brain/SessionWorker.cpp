@@ -18,9 +18,11 @@ bool TSessionWorker::Post(std::string line, bool cut)
     if (end)
         FSession.RequestStop();
     {
-        std::lock_guard lock(FMutex);
+        std::unique_lock lock(FMutex);
+        FRoom.wait(lock, [this] { return FClosed || FQueuedBytes < MaxQueuedBytes; });
         if (FClosed)
             return false;
+        FQueuedBytes += line.size();
         FLines.push_back({std::move(line), cut});
         FClosed = end;
     }
@@ -36,6 +38,7 @@ void TSessionWorker::Finish()
         FClosed = true;
     }
     FReady.notify_one();
+    FRoom.notify_all();
     if (FThread.joinable())
         FThread.join();
 }
@@ -51,7 +54,9 @@ void TSessionWorker::Run()
                 return;
             line = std::move(FLines.front());
             FLines.pop_front();
+            FQueuedBytes -= line.Text.size();
         }
+        FRoom.notify_one();
         if (line.Cut)
             FSession.HandleTooLong(line.Text);
         else

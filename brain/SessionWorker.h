@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -20,7 +21,12 @@ public:
     TSessionWorker(const TSessionWorker &) = delete;
     TSessionWorker &operator=(const TSessionWorker &) = delete;
 
-    // Queues a line; `cut` says it was longer than the reader keeps. False once END was posted.
+    // At most this much text waits; a manager that sends faster than the session answers waits in turn,
+    // as its pipe fills, rather than the queue growing without end.
+    static constexpr std::size_t MaxQueuedBytes = 4 << 20;
+
+    // Queues a line, once there is room; `cut` says it was longer than the reader keeps. False once END
+    // was posted.
     bool Post(std::string line, bool cut = false);
     // No more lines: stops as END does, and waits for the queue to drain.
     void Finish();
@@ -36,7 +42,9 @@ private:
     TBrainSession &FSession;
     std::mutex FMutex;
     std::condition_variable FReady;
+    std::condition_variable FRoom;
     std::deque<TLine> FLines;
+    std::size_t FQueuedBytes = 0;
     bool FClosed = false;
     std::thread FThread;
 };
