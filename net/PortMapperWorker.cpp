@@ -67,17 +67,28 @@ struct TPortMapperWorker::TShared {
 namespace
 {
 
-// What the worker thread holds between jobs: the router that granted the mapping, and for which port.
+// What the worker thread holds between jobs: the router asked, for which port, and whether it may hold a
+// mapping of ours.
 struct TMapping {
     std::unique_ptr<TRouterGateway> Gateway;
     std::uint16_t Port = 0;
     std::chrono::seconds Lease{0};
+    // After a refusal the port may be another machine's (718 ConflictInMappingEntry), which a router that
+    // does not check the owner would delete on our request. A refused renewal counts as well: what it
+    // renewed lapses with its lease, as after a crash.
+    bool Held = false;
+
+    void Take(const TRouterGateway::TAnswer &answer)
+    {
+        Held = answer.Verdict != TRouterGateway::TVerdict::vdRefused;
+    }
 
     void Remove()
     {
-        if (Gateway)
+        if (Gateway && Held)
             Gateway->Unmap(Port);
         Gateway.reset();
+        Held = false;
     }
 };
 
@@ -86,7 +97,7 @@ TPortMapperWorker::TReport ReportOf(int generation, const TRouterGateway::TAnswe
     TPortMapperWorker::TReport report;
     report.Generation = generation;
     report.Outcome =
-        answer.Granted ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
+        answer.Granted() ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
     report.ExternalAddress = answer.ExternalAddress;
     report.Lease = answer.Lease;
     report.Reason = answer.Reason;
@@ -176,16 +187,19 @@ void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
                 shared->Send(report);
                 break;
             }
-            // From here on the router may hold a mapping, even if its answer is lost: the next Close removes
-            // it.
+            // A Close that comes meanwhile waits for the answer, which tells it whether there is anything to
+            // remove.
             mapping = TMapping{std::move(gateway), job.Port, job.Lease};
-            shared->Send(ReportOf(job.Generation, mapping.Gateway->Map(job.Port, job.Lease)));
+            const TRouterGateway::TAnswer answer = mapping.Gateway->Map(job.Port, job.Lease);
+            mapping.Take(answer);
+            shared->Send(ReportOf(job.Generation, answer));
             break;
         }
         case TJob::TKind::jkRenew: {
             if (!mapping.Gateway || !shared->StillWanted(job.Generation))
                 break;
             const TRouterGateway::TAnswer answer = mapping.Gateway->Map(mapping.Port, mapping.Lease);
+            mapping.Take(answer);
             shared->Send(ReportOf(job.Generation, answer));
             break;
         }
