@@ -1,6 +1,7 @@
 #include "PortMapperWorker.h"
 
 #include "NatPmpGateway.h"
+#include "OutsideAddress.h"
 #include "UpnpGateway.h"
 
 #include <condition_variable>
@@ -92,13 +93,29 @@ struct TMapping {
     }
 };
 
+std::string WhyNotOffered(TOutsideAddress::TKind kind, const std::string &outside)
+{
+    switch (kind) {
+    case TOutsideAddress::TKind::oaShared:
+        return "the router's outside address " + outside + " is the provider's, shared with other homes";
+    case TOutsideAddress::TKind::oaPrivate:
+        return "the router's outside address " + outside + " is a private one: it sits behind another router";
+    case TOutsideAddress::TKind::oaPublic:
+    case TOutsideAddress::TKind::oaNone:
+        break;
+    }
+    return "the router gives no outside address of its own (\"" + outside + "\")";
+}
+
 TPortMapperWorker::TReport ReportOf(int generation, const TRouterGateway::TAnswer &answer)
 {
     TPortMapperWorker::TReport report;
     report.Generation = generation;
     report.Outcome =
         answer.Granted() ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
-    report.ExternalAddress = answer.ExternalAddress;
+    // An address that changed since the router was found is judged again.
+    if (TOutsideAddress::IsOffered(answer.ExternalAddress))
+        report.ExternalAddress = answer.ExternalAddress;
     report.Lease = answer.Lease;
     report.Reason = answer.Reason;
     return report;
@@ -184,6 +201,15 @@ void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
                 break;
             if (!gateway) {
                 report.Reason = upnpWhy + "; " + natPmpWhy;
+                shared->Send(report);
+                break;
+            }
+            // Behind the provider's or another router's NAT, a mapping here opens nothing to the outside.
+            const TOutsideAddress::TKind kind = TOutsideAddress::KindOf(gateway->ExternalAddress());
+            if (kind != TOutsideAddress::TKind::oaPublic) {
+                report.Outcome =
+                    kind == TOutsideAddress::TKind::oaShared ? TOutcome::ocShared : TOutcome::ocNoRouter;
+                report.Reason = WhyNotOffered(kind, gateway->ExternalAddress());
                 shared->Send(report);
                 break;
             }

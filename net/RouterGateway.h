@@ -30,6 +30,9 @@ public:
 
     virtual ~TRouterGateway() = default;
 
+    // The router's outside address as it gave it when found; empty when it gave none.
+    virtual std::string ExternalAddress() const = 0;
+
     // Forwards TCP <port> outside to the same port here; asking again renews the lease.
     virtual TAnswer Map(std::uint16_t port, std::chrono::seconds lease) = 0;
     // Takes back the mapping of TCP <port> that Map may have made. Where the router can say whose mapping

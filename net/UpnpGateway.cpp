@@ -68,14 +68,23 @@ std::unique_ptr<TUpnpGateway> TUpnpGateway::Find(const std::string &descriptionU
                               : 0;
     if (discovered)
         freeUPNPDevlist(discovered);
+    // miniupnpc calls a router whose outside address is a reserved one not connected; such a router is
+    // found all the same, so that its address is judged by the one rule for every kind of router.
+    if (found == 2 && !UPNPIGD_IsConnected(&device->Urls, &device->Data)) {
+        why = "the UPnP router is not connected to the internet";
+        return nullptr;
+    }
     switch (found) {
     case 1:
-        return std::unique_ptr<TUpnpGateway>(new TUpnpGateway(std::move(device)));
+    case 2: {
+        std::array<char, 64> external{};
+        if (UPNP_GetExternalIPAddress(device->Urls.controlURL, device->Data.first.servicetype,
+                                      external.data()) != UPNPCOMMAND_SUCCESS)
+            external[0] = '\0';
+        return std::unique_ptr<TUpnpGateway>(new TUpnpGateway(std::move(device), external.data()));
+    }
     case 0:
         why = "no UPnP router answered";
-        break;
-    case 2:
-        why = "the UPnP router is not connected to the internet, or sits behind another router";
         break;
     default:
         why = "the UPnP device found is not a router";
@@ -84,7 +93,8 @@ std::unique_ptr<TUpnpGateway> TUpnpGateway::Find(const std::string &descriptionU
     return nullptr;
 }
 
-TUpnpGateway::TUpnpGateway(std::unique_ptr<TDevice> device) : FDevice(std::move(device))
+TUpnpGateway::TUpnpGateway(std::unique_ptr<TDevice> device, std::string externalAddress)
+    : FDevice(std::move(device)), FExternalAddress(std::move(externalAddress))
 {
 }
 

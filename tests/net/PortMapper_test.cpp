@@ -232,6 +232,45 @@ private slots:
         QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
     }
 
+    // Behind the provider's shared address (CGNAT) or a second router a mapping opens nothing to the outside:
+    // neither kind of router is asked for one, and no outside address is offered.
+    void OutsideAddressNotOffered_data()
+    {
+        QTest::addColumn<bool>("natPmp");
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<TState>("state");
+        QTest::newRow("UPnP, shared") << false << "100.64.12.34" << TState::psShared;
+        QTest::newRow("UPnP, unspecified") << false << "0.0.0.0" << TState::psNoRouter;
+        QTest::newRow("NAT-PMP, shared") << true << "100.64.12.34" << TState::psShared;
+        QTest::newRow("NAT-PMP, private") << true << "192.168.0.2" << TState::psNoRouter;
+        QTest::newRow("NAT-PMP, unspecified") << true << "0.0.0.0" << TState::psNoRouter;
+    }
+
+    void OutsideAddressNotOffered()
+    {
+        QFETCH(bool, natPmp);
+        QFETCH(QString, outside);
+        QFETCH(TState, state);
+        TFakeNatPmp *natPmpRouter = natPmp ? NatPmpOrSkip() : nullptr;
+        if (natPmp && !natPmpRouter)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        if (natPmpRouter)
+            natPmpRouter->SetExternalAddress(outside);
+        else
+            FRouter->SetExternalAddress(outside);
+        TPortMapper &mapper = NewMapper(natPmp ? NothingListening() : FRouter->DescriptionUrl());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), state, RouterWait);
+        QCOMPARE(mapper.ExternalAddress(), QString());
+        QVERIFY2(mapper.Reason().contains(outside), qPrintable(mapper.Reason()));
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+        if (natPmpRouter) {
+            const QList<TFakeNatPmp::TCall> calls = natPmpRouter->Calls();
+            QVERIFY(
+                std::none_of(calls.begin(), calls.end(), [](const auto &call) { return call.Opcode != 0; }));
+        }
+    }
+
     void RenewsBeforeLeaseEnds()
     {
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
