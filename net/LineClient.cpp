@@ -6,6 +6,8 @@
 #include <QHostInfo>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -51,6 +53,8 @@ TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
     FConnectTimer.setSingleShot(true);
     connect(&FConnectTimer, &QTimer::timeout, this,
             [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut, TFailure::cfTimedOut); });
+    FRoundTimer.setSingleShot(true);
+    connect(&FRoundTimer, &QTimer::timeout, this, &TLineClient::StartRound);
 }
 
 TLineClient::~TLineClient()
@@ -69,6 +73,7 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     FNextAddress = 0;
     FSawTimeout = false;
     FSawRefusal = false;
+    FRoundFloor = FirstRoundFloor;
     FConnectTimer.start(timeLimit);
     // An IPv6 address is often written in brackets, as in a URL.
     QString name = host.trimmed();
@@ -93,15 +98,18 @@ void TLineClient::TryAddresses(const QList<QHostAddress> &addresses)
         return;
     }
     FAddresses = addresses;
+    StartRound();
+}
+
+void TLineClient::StartRound()
+{
+    FNextAddress = 0;
+    FRoundStarted.start();
     ConnectNext();
 }
 
 void TLineClient::ConnectNext()
 {
-    // A creator whose SYNs are dropped times out in the system long before the program's limit; every
-    // address gets another go until that limit ends the connect.
-    if (FNextAddress == FAddresses.size())
-        FNextAddress = 0;
     FSocket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
     FSocket->setParent(this);
     connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
@@ -122,8 +130,17 @@ void TLineClient::SocketFailed(QTcpSocket *socket)
         FSawRefusal = true;
         FRefusal = message;
     }
-    if (FNextAddress < FAddresses.size() || FSawTimeout) {
+    if (FNextAddress < FAddresses.size()) {
         ConnectNext();
+        return;
+    }
+    // A creator whose SYNs are dropped times out in the system long before the program's limit; every
+    // address gets another go until that limit ends the connect. Once one has timed out, the others may
+    // fail at once (the network is down, nothing listens yet): the floor keeps that from becoming a loop.
+    if (FSawTimeout) {
+        const auto spent = std::chrono::milliseconds(FRoundStarted.elapsed());
+        FRoundTimer.start(std::max(FRoundFloor - spent, std::chrono::milliseconds(0)));
+        FRoundFloor = std::min(FRoundFloor * 2, LongestRoundFloor);
         return;
     }
     if (FSawRefusal)
@@ -137,6 +154,7 @@ void TLineClient::Abort()
     FConnecting = false;
     ++FAttempt;
     FConnectTimer.stop();
+    FRoundTimer.stop();
     DropSocket();
     FWaiting = false;
     if (FConnection) {
@@ -215,6 +233,7 @@ void TLineClient::ConnectFailedWith(const QByteArray &message, TFailure reason)
     FConnecting = false;
     ++FAttempt;
     FConnectTimer.stop();
+    FRoundTimer.stop();
     DropSocket();
     emit connectFailed(message, reason);
 }

@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -35,6 +36,10 @@ public:
     Q_ENUM(TFailure)
 
     static constexpr std::chrono::milliseconds ConnectTimeLimit = std::chrono::seconds(120);
+    // The least time from the start of one round over a name's addresses to the start of the next: it
+    // doubles from the first to the longest, so that a network that is down costs a few attempts.
+    static constexpr std::chrono::milliseconds FirstRoundFloor = std::chrono::seconds(1);
+    static constexpr std::chrono::milliseconds LongestRoundFloor = std::chrono::seconds(8);
 
     // Runs once the connection is made, before anything the creator sent is read; it may write lines. A
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
@@ -56,7 +61,8 @@ public:
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
     // whose addresses are tried in turn. An address that times out in the system's own connect (about a
-    // minute when the creator's firewall drops the attempt) is tried again while timeLimit lasts. The
+    // minute when the creator's firewall drops the attempt) has every address tried again, in rounds at
+    // least the round floor apart, while timeLimit lasts. The
     // outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the system's
     // reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
     // differently). Throws TProtocolError while a connect is under way or a connection is open.
@@ -98,6 +104,7 @@ signals:
 
 private:
     void TryAddresses(const QList<QHostAddress> &addresses);
+    void StartRound();
     void ConnectNext();
     void SocketFailed(QTcpSocket *socket);
     void SocketConnected();
@@ -110,6 +117,10 @@ private:
     TCommandTable FCommands;
     TConnectedHandler FConnectedHandler;
     QTimer FConnectTimer;
+    // Holds the next round of addresses back until the floor since the last one has passed.
+    QTimer FRoundTimer;
+    QElapsedTimer FRoundStarted;
+    std::chrono::milliseconds FRoundFloor = FirstRoundFloor;
     TLookup FLookup;
     TSocketFactory FSocketFactory;
     bool FConnecting = false;

@@ -440,14 +440,16 @@ private slots:
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         QSignalSpy connected(client.get(), &TLineClient::connected);
-        // A joining row must not meet the limit; a failing one meets it after some dozens of attempts.
+        // A joining row must not meet the limit; a failing one meets it after its second round of addresses,
+        // which the round floor holds back for a second.
         client->ConnectToHost("creator.example", listener->serverPort(),
-                              joins ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(300));
+                              joins ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(1500));
 
         QVERIFY(Spin([&] { return attempts > addresses || !failed.isEmpty(); }));
         QCOMPARE(failed.count(), 0);
         if (joins) {
-            QVERIFY(Spin([&] { return creator && creator->Received == "NAME NJ\r\n"; }));
+            QVERIFY(Spin([&] { return creator && creator->Received == "NAME NJ\r\n"; },
+                         std::chrono::seconds(15)));
             QCOMPARE(attempts, drops + 1);
             QCOMPARE(connected.count(), 1);
             QVERIFY(client->IsConnected());
@@ -463,6 +465,27 @@ private slots:
         const int attemptsAtTheEnd = attempts;
         QTest::qWait(30);
         QCOMPARE(attempts, attemptsAtTheEnd);
+    }
+
+    // Once an address has timed out, the later attempts are refused at once, as when the network is down or
+    // the creator has not started yet: the rounds of addresses keep their floor instead of looping until the
+    // limit.
+    void instantFailuresAfterATimeoutDoNotLoop()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 refusing = probe.serverPort();
+        probe.close();
+        int attempts = 0;
+        client->SetSocketFactory([&] { return new TDroppedSocket(attempts++ == 0); });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        const std::chrono::milliseconds limit = TLineClient::FirstRoundFloor * 5 / 2;
+        client->ConnectToHost("127.0.0.1", refusing, limit);
+
+        QVERIFY(Spin([&] { return !failed.isEmpty(); }, limit * 2));
+        // Rounds start at 0, after the first floor, then after twice that: past the limit.
+        QCOMPARE(attempts, 2);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), TLineClient::TFailure::cfTimedOut);
     }
 
     void failingConnectedHandlerFailsTheConnect()
