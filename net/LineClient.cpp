@@ -2,6 +2,7 @@
 
 #include "ProtocolError.h"
 #include "TcpLineConnection.h"
+#include "TypedAddress.h"
 
 #include <QHostInfo>
 #include <QTcpSocket>
@@ -75,10 +76,18 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     FSawRefusal = false;
     FRoundFloor = FirstRoundFloor;
     FConnectTimer.start(timeLimit);
-    // An IPv6 address is often written in brackets, as in a URL.
-    QString name = host.trimmed();
-    if (name.size() > 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
+    const TTypedAddress typed = TTypedAddress::Read(host);
+    if (typed.PortTyped && typed.Port != port) {
+        // Reported from the event loop, as every other failure is.
+        const int attempt = ++FAttempt;
+        QTimer::singleShot(0, this, [this, attempt, port] {
+            if (attempt == FAttempt)
+                ConnectFailedWith("The game always uses port " + QByteArray::number(port) + ".",
+                                  TFailure::cfOtherPort);
+        });
+        return;
+    }
+    const QString &name = typed.Host;
     QHostAddress literal;
     if (literal.setAddress(name)) {
         TryAddresses({literal});

@@ -32,6 +32,7 @@ public:
         cfTimedOut,     // nothing answered within the time limit
         cfHostNotFound, // the name has no address
         cfTurnedAway,   // the creator already plays with someone and sent its 300 line
+        cfOtherPort,    // the address was typed with a port other than the game's
     };
     Q_ENUM(TFailure)
 
@@ -60,11 +61,11 @@ public:
     void SetSocketFactory(TSocketFactory factory) { FSocketFactory = std::move(factory); }
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
-    // whose addresses are tried in turn. An address that times out in the system's own connect (about a
-    // minute when the creator's firewall drops the attempt) has every address tried again, in rounds at
-    // least the round floor apart, while timeLimit lasts. The
-    // outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the system's
-    // reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
+    // whose addresses are tried in turn; any of them may be followed by ":port", which must be this port. An
+    // address that times out in the system's own connect (about a minute when the creator's firewall drops
+    // the attempt) has every address tried again, in rounds at least the round floor apart, while timeLimit
+    // lasts. The outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the
+    // system's reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
     // differently). Throws TProtocolError while a connect is under way or a connection is open.
     void ConnectToHost(const QString &host, quint16 port,
                        std::chrono::milliseconds timeLimit = ConnectTimeLimit);

@@ -212,6 +212,8 @@ QString TfrmMain::JoinFailureText(TLineClient::TFailure reason)
         return QStringLiteral("Нет компьютера с таким именем.");
     case TLineClient::TFailure::cfTurnedAway:
         return QStringLiteral("По этому адресу уже идёт игра.");
+    case TLineClient::TFailure::cfOtherPort:
+        return QStringLiteral("Игра всегда использует порт %1.").arg(GamePort);
     case TLineClient::TFailure::cfOther:
         break;
     }

@@ -362,21 +362,45 @@ private slots:
         QTest::newRow("IPv6") << QString("::1");
         QTest::newRow("IPv6 in brackets") << QString("[::1]");
         QTest::newRow("name") << QString("localhost");
+        // "%1" stands for the creator's port, which the client is asked to connect to as well.
+        QTest::newRow("IPv4 with the port") << QString("127.0.0.1:%1");
+        QTest::newRow("IPv6 in brackets with the port") << QString("[::1]:%1");
+        QTest::newRow("name with the port") << QString("localhost:%1");
     }
 
     void joinsOverEveryKindOfAddress()
     {
         QFETCH(QString, host);
-        if (host.contains(':')) {
+        if (host.contains("::")) {
             listener = std::make_unique<QTcpServer>();
             if (!listener->listen(QHostAddress::LocalHostIPv6, 0))
                 QSKIP("This system has no IPv6");
             connect(listener.get(), &QTcpServer::newConnection, this,
                     [this] { creator = std::make_unique<TRawPeer>(listener->nextPendingConnection()); });
         }
+        if (host.contains("%1"))
+            host = host.arg(listener->serverPort());
         client->ConnectToHost(host, listener->serverPort());
         QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
         QVERIFY(client->IsConnected());
+    }
+
+    // The game listens on one port only: an address typed with another one is not tried at all.
+    void refusesAnotherPort()
+    {
+        int attempts = 0;
+        client->SetSocketFactory([&] {
+            ++attempts;
+            return new QTcpSocket;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(QString("127.0.0.1:%1").arg(listener->serverPort() + 1),
+                              listener->serverPort());
+        QVERIFY(client->IsConnecting());
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), TLineClient::TFailure::cfOtherPort);
+        QCOMPARE(attempts, 0);
+        QVERIFY(!client->IsConnecting());
     }
 
     // A name's first address may be one the creator does not listen on (its IPv6 address while it listens
