@@ -396,6 +396,22 @@ private slots:
         });
         QCOMPARE(removals, takenBack ? 1 : 0);
     }
+
+    // The router may have made the mapping whose answer never came: it is taken back all the same.
+    void NatPmpAnswerLost()
+    {
+        TFakeNatPmp *natPmp = NatPmpOrSkip();
+        if (!natPmp)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        natPmp->SetMappingAnswersLost(true);
+        TPortMapper &mapper = NewMapper(NothingListening());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
+        mapper.Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(natPmp->Calls().constLast().Lifetime, 0u, RouterWait);
+        QCOMPARE(natPmp->Calls().constLast().Opcode, 2);
+        QCOMPARE(natPmp->Calls().constLast().InternalPort, GamePort);
+    }
 };
 
 QTEST_GUILESS_MAIN(TPortMapperTest)

@@ -46,6 +46,12 @@ void TFakeNatPmp::SetExternalAddress(const QString &address)
     FExternalAddress = QHostAddress(address).toIPv4Address();
 }
 
+void TFakeNatPmp::SetMappingAnswersLost(bool lost)
+{
+    const QMutexLocker locker(&FLock);
+    FMappingAnswersLost = lost;
+}
+
 void TFakeNatPmp::SetOfferedPort(quint16 port)
 {
     const QMutexLocker locker(&FLock);
@@ -89,6 +95,8 @@ void TFakeNatPmp::Answer()
             continue;
         }
         FCalls.append(call);
+        if (FMappingAnswersLost && call.Opcode != 0 && call.Lifetime != 0)
+            continue;
         FSocket->writeDatagram(answer, datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }
