@@ -2,9 +2,12 @@
 
 #include "ProtocolError.h"
 #include "TcpLineConnection.h"
+#include "TypedAddress.h"
 
 #include <QHostInfo>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace
 {
@@ -51,6 +54,8 @@ TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
     FConnectTimer.setSingleShot(true);
     connect(&FConnectTimer, &QTimer::timeout, this,
             [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut, TFailure::cfTimedOut); });
+    FRoundTimer.setSingleShot(true);
+    connect(&FRoundTimer, &QTimer::timeout, this, &TLineClient::StartRound);
 }
 
 TLineClient::~TLineClient()
@@ -69,11 +74,20 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     FNextAddress = 0;
     FSawTimeout = false;
     FSawRefusal = false;
+    FRoundFloor = FirstRoundFloor;
     FConnectTimer.start(timeLimit);
-    // An IPv6 address is often written in brackets, as in a URL.
-    QString name = host.trimmed();
-    if (name.size() > 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
+    const TTypedAddress typed = TTypedAddress::Read(host);
+    if (typed.PortTyped && typed.Port != port) {
+        // Reported from the event loop, as every other failure is.
+        const int attempt = ++FAttempt;
+        QTimer::singleShot(0, this, [this, attempt, port] {
+            if (attempt == FAttempt)
+                ConnectFailedWith("The game always uses port " + QByteArray::number(port) + ".",
+                                  TFailure::cfOtherPort);
+        });
+        return;
+    }
+    const QString &name = typed.Host;
     QHostAddress literal;
     if (literal.setAddress(name)) {
         TryAddresses({literal});
@@ -93,15 +107,18 @@ void TLineClient::TryAddresses(const QList<QHostAddress> &addresses)
         return;
     }
     FAddresses = addresses;
+    StartRound();
+}
+
+void TLineClient::StartRound()
+{
+    FNextAddress = 0;
+    FRoundStarted.start();
     ConnectNext();
 }
 
 void TLineClient::ConnectNext()
 {
-    // A creator whose SYNs are dropped times out in the system long before the program's limit; every
-    // address gets another go until that limit ends the connect.
-    if (FNextAddress == FAddresses.size())
-        FNextAddress = 0;
     FSocket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
     FSocket->setParent(this);
     connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
@@ -122,8 +139,17 @@ void TLineClient::SocketFailed(QTcpSocket *socket)
         FSawRefusal = true;
         FRefusal = message;
     }
-    if (FNextAddress < FAddresses.size() || FSawTimeout) {
+    if (FNextAddress < FAddresses.size()) {
         ConnectNext();
+        return;
+    }
+    // A creator whose SYNs are dropped times out in the system long before the program's limit; every
+    // address gets another go until that limit ends the connect. Once one has timed out, the others may
+    // fail at once (the network is down, nothing listens yet): the floor keeps that from becoming a loop.
+    if (FSawTimeout) {
+        const auto spent = std::chrono::milliseconds(FRoundStarted.elapsed());
+        FRoundTimer.start(std::max(FRoundFloor - spent, std::chrono::milliseconds(0)));
+        FRoundFloor = std::min(FRoundFloor * 2, LongestRoundFloor);
         return;
     }
     if (FSawRefusal)
@@ -137,6 +163,7 @@ void TLineClient::Abort()
     FConnecting = false;
     ++FAttempt;
     FConnectTimer.stop();
+    FRoundTimer.stop();
     DropSocket();
     FWaiting = false;
     if (FConnection) {
@@ -215,6 +242,7 @@ void TLineClient::ConnectFailedWith(const QByteArray &message, TFailure reason)
     FConnecting = false;
     ++FAttempt;
     FConnectTimer.stop();
+    FRoundTimer.stop();
     DropSocket();
     emit connectFailed(message, reason);
 }

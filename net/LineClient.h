@@ -3,6 +3,7 @@
 #include "CommandTable.h"
 
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -31,10 +32,15 @@ public:
         cfTimedOut,     // nothing answered within the time limit
         cfHostNotFound, // the name has no address
         cfTurnedAway,   // the creator already plays with someone and sent its 300 line
+        cfOtherPort,    // the address was typed with a port other than the game's
     };
     Q_ENUM(TFailure)
 
     static constexpr std::chrono::milliseconds ConnectTimeLimit = std::chrono::seconds(120);
+    // The least time from the start of one round over a name's addresses to the start of the next: it
+    // doubles from the first to the longest, so that a network that is down costs a few attempts.
+    static constexpr std::chrono::milliseconds FirstRoundFloor = std::chrono::seconds(1);
+    static constexpr std::chrono::milliseconds LongestRoundFloor = std::chrono::seconds(8);
 
     // Runs once the connection is made, before anything the creator sent is read; it may write lines. A
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
@@ -55,10 +61,11 @@ public:
     void SetSocketFactory(TSocketFactory factory) { FSocketFactory = std::move(factory); }
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
-    // whose addresses are tried in turn. An address that times out in the system's own connect (about a
-    // minute when the creator's firewall drops the attempt) is tried again while timeLimit lasts. The
-    // outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the system's
-    // reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
+    // whose addresses are tried in turn; any of them may be followed by ":port", which must be this port. An
+    // address that times out in the system's own connect (about a minute when the creator's firewall drops
+    // the attempt) has every address tried again, in rounds at least the round floor apart, while timeLimit
+    // lasts. The outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the
+    // system's reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
     // differently). Throws TProtocolError while a connect is under way or a connection is open.
     void ConnectToHost(const QString &host, quint16 port,
                        std::chrono::milliseconds timeLimit = ConnectTimeLimit);
@@ -98,6 +105,7 @@ signals:
 
 private:
     void TryAddresses(const QList<QHostAddress> &addresses);
+    void StartRound();
     void ConnectNext();
     void SocketFailed(QTcpSocket *socket);
     void SocketConnected();
@@ -110,6 +118,10 @@ private:
     TCommandTable FCommands;
     TConnectedHandler FConnectedHandler;
     QTimer FConnectTimer;
+    // Holds the next round of addresses back until the floor since the last one has passed.
+    QTimer FRoundTimer;
+    QElapsedTimer FRoundStarted;
+    std::chrono::milliseconds FRoundFloor = FirstRoundFloor;
     TLookup FLookup;
     TSocketFactory FSocketFactory;
     bool FConnecting = false;

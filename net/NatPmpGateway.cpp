@@ -38,6 +38,23 @@ std::string NatPmpErrorText(int code)
     }
 }
 
+// libnatpmp turns the router's result codes into these; its other codes mean that the request was never
+// sent or that no answer came back.
+bool RouterSaidNo(int code)
+{
+    switch (code) {
+    case NATPMP_ERR_UNSUPPORTEDVERSION:
+    case NATPMP_ERR_UNSUPPORTEDOPCODE:
+    case NATPMP_ERR_UNDEFINEDERROR:
+    case NATPMP_ERR_NOTAUTHORIZED:
+    case NATPMP_ERR_NETWORKFAILURE:
+    case NATPMP_ERR_OUTOFRESOURCES:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct TNatPmpGateway::TSession {
@@ -112,6 +129,7 @@ TRouterGateway::TAnswer TNatPmpGateway::Map(std::uint16_t port, std::chrono::sec
                                                std::uint32_t(lease.count()));
     const int answered = sent < 0 ? sent : FSession->Answer(response, AnswerTime);
     if (answered < 0) {
+        answer.Verdict = sent < 0 || RouterSaidNo(answered) ? TVerdict::vdRefused : TVerdict::vdUnanswered;
         answer.Reason = NatPmpErrorText(answered);
         return answer;
     }
@@ -122,7 +140,7 @@ TRouterGateway::TAnswer TNatPmpGateway::Map(std::uint16_t port, std::chrono::sec
             "the router offered port " + std::to_string(response.pnu.newportmapping.mappedpublicport);
         return answer;
     }
-    answer.Granted = true;
+    answer.Verdict = TVerdict::vdGranted;
     answer.ExternalAddress = FExternalAddress;
     answer.Lease = std::chrono::seconds(response.pnu.newportmapping.lifetime);
     return answer;

@@ -17,6 +17,7 @@ public:
     TNatPmpGateway(const TNatPmpGateway &) = delete;
     TNatPmpGateway &operator=(const TNatPmpGateway &) = delete;
 
+    std::string ExternalAddress() const override { return FExternalAddress; }
     TAnswer Map(std::uint16_t port, std::chrono::seconds lease) override;
     void Unmap(std::uint16_t port) override;
 

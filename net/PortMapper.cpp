@@ -6,14 +6,32 @@
 
 #include <algorithm>
 
+namespace
+{
+
+TPortMapper::TState StateOf(TPortMapperWorker::TOutcome outcome)
+{
+    switch (outcome) {
+    case TPortMapperWorker::TOutcome::ocOpened:
+        return TPortMapper::TState::psOpened;
+    case TPortMapperWorker::TOutcome::ocRefused:
+        return TPortMapper::TState::psRefused;
+    case TPortMapperWorker::TOutcome::ocShared:
+        return TPortMapper::TState::psShared;
+    case TPortMapperWorker::TOutcome::ocNoRouter:
+        break;
+    }
+    return TPortMapper::TState::psNoRouter;
+}
+
+} // namespace
+
 TPortMapper::TPortMapper(QObject *parent) : QObject(parent), FRenewal(new QTimer(this))
 {
     FWorker = std::make_unique<TPortMapperWorker>([this](const TPortMapperWorker::TReport &report) {
         // Runs on the worker thread, and only while this object is alive: the worker's destructor cuts it off
         // under the same lock before anything here goes away.
-        const TState state = report.Outcome == TPortMapperWorker::TOutcome::ocOpened    ? TState::psOpened
-                             : report.Outcome == TPortMapperWorker::TOutcome::ocRefused ? TState::psRefused
-                                                                                        : TState::psNoRouter;
+        const TState state = StateOf(report.Outcome);
         QMetaObject::invokeMethod(
             this,
             [this, generation = report.Generation, state,

@@ -26,7 +26,8 @@ public:
         psTrying,   // looking for the router and asking it
         psOpened,   // forwarded; ExternalAddress() is where a joiner connects
         psRefused,  // a router was found and said no; Reason() says why
-        psNoRouter, // nothing answered on the network
+        psNoRouter, // nothing answered on the network, or only a router behind another one
+        psShared,   // the router's outside address is the provider's, shared with other homes (CGNAT)
     };
     Q_ENUM(TState)
 

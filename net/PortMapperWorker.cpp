@@ -1,6 +1,7 @@
 #include "PortMapperWorker.h"
 
 #include "NatPmpGateway.h"
+#include "OutsideAddress.h"
 #include "UpnpGateway.h"
 
 #include <condition_variable>
@@ -67,27 +68,54 @@ struct TPortMapperWorker::TShared {
 namespace
 {
 
-// What the worker thread holds between jobs: the router that granted the mapping, and for which port.
+// What the worker thread holds between jobs: the router asked, for which port, and whether it may hold a
+// mapping of ours.
 struct TMapping {
     std::unique_ptr<TRouterGateway> Gateway;
     std::uint16_t Port = 0;
     std::chrono::seconds Lease{0};
+    // After a refusal the port may be another machine's (718 ConflictInMappingEntry), which a router that
+    // does not check the owner would delete on our request. A refused renewal counts as well: what it
+    // renewed lapses with its lease, as after a crash.
+    bool Held = false;
+
+    void Take(const TRouterGateway::TAnswer &answer)
+    {
+        Held = answer.Verdict != TRouterGateway::TVerdict::vdRefused;
+    }
 
     void Remove()
     {
-        if (Gateway)
+        if (Gateway && Held)
             Gateway->Unmap(Port);
         Gateway.reset();
+        Held = false;
     }
 };
+
+std::string WhyNotOffered(TOutsideAddress::TKind kind, const std::string &outside)
+{
+    switch (kind) {
+    case TOutsideAddress::TKind::oaShared:
+        return "the router's outside address " + outside + " is the provider's, shared with other homes";
+    case TOutsideAddress::TKind::oaPrivate:
+        return "the router's outside address " + outside + " is a private one: it sits behind another router";
+    case TOutsideAddress::TKind::oaPublic:
+    case TOutsideAddress::TKind::oaNone:
+        break;
+    }
+    return "the router gives no outside address of its own (\"" + outside + "\")";
+}
 
 TPortMapperWorker::TReport ReportOf(int generation, const TRouterGateway::TAnswer &answer)
 {
     TPortMapperWorker::TReport report;
     report.Generation = generation;
     report.Outcome =
-        answer.Granted ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
-    report.ExternalAddress = answer.ExternalAddress;
+        answer.Granted() ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
+    // An address that changed since the router was found is judged again.
+    if (TOutsideAddress::IsOffered(answer.ExternalAddress))
+        report.ExternalAddress = answer.ExternalAddress;
     report.Lease = answer.Lease;
     report.Reason = answer.Reason;
     return report;
@@ -176,16 +204,28 @@ void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
                 shared->Send(report);
                 break;
             }
-            // From here on the router may hold a mapping, even if its answer is lost: the next Close removes
-            // it.
+            // Behind the provider's or another router's NAT, a mapping here opens nothing to the outside.
+            const TOutsideAddress::TKind kind = TOutsideAddress::KindOf(gateway->ExternalAddress());
+            if (kind != TOutsideAddress::TKind::oaPublic) {
+                report.Outcome =
+                    kind == TOutsideAddress::TKind::oaShared ? TOutcome::ocShared : TOutcome::ocNoRouter;
+                report.Reason = WhyNotOffered(kind, gateway->ExternalAddress());
+                shared->Send(report);
+                break;
+            }
+            // A Close that comes meanwhile waits for the answer, which tells it whether there is anything to
+            // remove.
             mapping = TMapping{std::move(gateway), job.Port, job.Lease};
-            shared->Send(ReportOf(job.Generation, mapping.Gateway->Map(job.Port, job.Lease)));
+            const TRouterGateway::TAnswer answer = mapping.Gateway->Map(job.Port, job.Lease);
+            mapping.Take(answer);
+            shared->Send(ReportOf(job.Generation, answer));
             break;
         }
         case TJob::TKind::jkRenew: {
             if (!mapping.Gateway || !shared->StillWanted(job.Generation))
                 break;
             const TRouterGateway::TAnswer answer = mapping.Gateway->Map(mapping.Port, mapping.Lease);
+            mapping.Take(answer);
             shared->Send(ReportOf(job.Generation, answer));
             break;
         }

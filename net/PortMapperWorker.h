@@ -15,7 +15,8 @@
 class TPortMapperWorker
 {
 public:
-    enum class TOutcome { ocOpened, ocRefused, ocNoRouter };
+    // ocShared: the router's outside address is the provider's, shared with other homes.
+    enum class TOutcome { ocOpened, ocRefused, ocNoRouter, ocShared };
     struct TReport {
         int Generation = 0;
         TOutcome Outcome = TOutcome::ocNoRouter;

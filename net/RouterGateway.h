@@ -9,17 +9,33 @@
 class TRouterGateway
 {
 public:
+    // What became of a request, as far as this machine can tell.
+    enum class TVerdict {
+        vdGranted,
+        // The router answered no: it holds no mapping of ours, and the port may well be another machine's.
+        vdRefused,
+        // The request went out but no answer came back: the router may have made the mapping all the same.
+        vdUnanswered,
+    };
+
     struct TAnswer {
-        bool Granted = false;
+        TVerdict Verdict = TVerdict::vdRefused;
         std::string ExternalAddress;
         // What the router granted, which may be less than asked.
         std::chrono::seconds Lease{0};
         std::string Reason;
+
+        bool Granted() const { return Verdict == TVerdict::vdGranted; }
     };
 
     virtual ~TRouterGateway() = default;
 
+    // The router's outside address as it gave it when found; empty when it gave none.
+    virtual std::string ExternalAddress() const = 0;
+
     // Forwards TCP <port> outside to the same port here; asking again renews the lease.
     virtual TAnswer Map(std::uint16_t port, std::chrono::seconds lease) = 0;
+    // Takes back the mapping of TCP <port> that Map may have made. Where the router can say whose mapping
+    // holds the port, one that forwards to another machine is left alone.
     virtual void Unmap(std::uint16_t port) = 0;
 };

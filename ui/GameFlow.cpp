@@ -212,6 +212,8 @@ QString TfrmMain::JoinFailureText(TLineClient::TFailure reason)
         return QStringLiteral("Нет компьютера с таким именем.");
     case TLineClient::TFailure::cfTurnedAway:
         return QStringLiteral("По этому адресу уже идёт игра.");
+    case TLineClient::TFailure::cfOtherPort:
+        return QStringLiteral("Игра всегда использует порт %1.").arg(GamePort);
     case TLineClient::TFailure::cfOther:
         break;
     }
@@ -302,6 +304,10 @@ QString TfrmMain::PortMappingLine() const
         return QStringLiteral("Роутер не открыл порт %1: откройте его вручную").arg(port);
     case TPortMapper::TState::psNoRouter:
         return QStringLiteral("Роутер не найден: если он есть, откройте на нём порт %1 вручную").arg(port);
+    case TPortMapper::TState::psShared:
+        return QStringLiteral(
+            "Провайдер не даёт вам своего адреса: открытие порта не поможет, играйте по IPv6 "
+            "или пусть игру создаст другой игрок");
     }
     return QStringLiteral("Запрашиваем роутер…");
 }

@@ -362,21 +362,45 @@ private slots:
         QTest::newRow("IPv6") << QString("::1");
         QTest::newRow("IPv6 in brackets") << QString("[::1]");
         QTest::newRow("name") << QString("localhost");
+        // "%1" stands for the creator's port, which the client is asked to connect to as well.
+        QTest::newRow("IPv4 with the port") << QString("127.0.0.1:%1");
+        QTest::newRow("IPv6 in brackets with the port") << QString("[::1]:%1");
+        QTest::newRow("name with the port") << QString("localhost:%1");
     }
 
     void joinsOverEveryKindOfAddress()
     {
         QFETCH(QString, host);
-        if (host.contains(':')) {
+        if (host.contains("::")) {
             listener = std::make_unique<QTcpServer>();
             if (!listener->listen(QHostAddress::LocalHostIPv6, 0))
                 QSKIP("This system has no IPv6");
             connect(listener.get(), &QTcpServer::newConnection, this,
                     [this] { creator = std::make_unique<TRawPeer>(listener->nextPendingConnection()); });
         }
+        if (host.contains("%1"))
+            host = host.arg(listener->serverPort());
         client->ConnectToHost(host, listener->serverPort());
         QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
         QVERIFY(client->IsConnected());
+    }
+
+    // The game listens on one port only: an address typed with another one is not tried at all.
+    void refusesAnotherPort()
+    {
+        int attempts = 0;
+        client->SetSocketFactory([&] {
+            ++attempts;
+            return new QTcpSocket;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(QString("127.0.0.1:%1").arg(listener->serverPort() + 1),
+                              listener->serverPort());
+        QVERIFY(client->IsConnecting());
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), TLineClient::TFailure::cfOtherPort);
+        QCOMPARE(attempts, 0);
+        QVERIFY(!client->IsConnecting());
     }
 
     // A name's first address may be one the creator does not listen on (its IPv6 address while it listens
@@ -440,14 +464,16 @@ private slots:
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         QSignalSpy connected(client.get(), &TLineClient::connected);
-        // A joining row must not meet the limit; a failing one meets it after some dozens of attempts.
+        // A joining row must not meet the limit; a failing one meets it after its second round of addresses,
+        // which the round floor holds back for a second.
         client->ConnectToHost("creator.example", listener->serverPort(),
-                              joins ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(300));
+                              joins ? std::chrono::milliseconds(60000) : std::chrono::milliseconds(1500));
 
         QVERIFY(Spin([&] { return attempts > addresses || !failed.isEmpty(); }));
         QCOMPARE(failed.count(), 0);
         if (joins) {
-            QVERIFY(Spin([&] { return creator && creator->Received == "NAME NJ\r\n"; }));
+            QVERIFY(Spin([&] { return creator && creator->Received == "NAME NJ\r\n"; },
+                         std::chrono::seconds(15)));
             QCOMPARE(attempts, drops + 1);
             QCOMPARE(connected.count(), 1);
             QVERIFY(client->IsConnected());
@@ -463,6 +489,27 @@ private slots:
         const int attemptsAtTheEnd = attempts;
         QTest::qWait(30);
         QCOMPARE(attempts, attemptsAtTheEnd);
+    }
+
+    // Once an address has timed out, the later attempts are refused at once, as when the network is down or
+    // the creator has not started yet: the rounds of addresses keep their floor instead of looping until the
+    // limit.
+    void instantFailuresAfterATimeoutDoNotLoop()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 refusing = probe.serverPort();
+        probe.close();
+        int attempts = 0;
+        client->SetSocketFactory([&] { return new TDroppedSocket(attempts++ == 0); });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        const std::chrono::milliseconds limit = TLineClient::FirstRoundFloor * 5 / 2;
+        client->ConnectToHost("127.0.0.1", refusing, limit);
+
+        QVERIFY(Spin([&] { return !failed.isEmpty(); }, limit * 2));
+        // Rounds start at 0, after the first floor, then after twice that: past the limit.
+        QCOMPARE(attempts, 2);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), TLineClient::TFailure::cfTimedOut);
     }
 
     void failingConnectedHandlerFailsTheConnect()

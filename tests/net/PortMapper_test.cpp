@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -20,6 +21,8 @@ using TState = TPortMapper::TState;
 // Long enough for miniupnpc to give up on a router that never answers, which it does after a few seconds.
 constexpr int RouterWait = 15000;
 const QString ExternalAddress = "81.2.69.160";
+// Another machine in the same home, which forwards the game port to itself.
+const QString OtherMachine = "192.168.1.20";
 
 // A description URL where nothing listens: a port that was free a moment ago.
 QString NothingListening()
@@ -117,15 +120,24 @@ private slots:
     void RemovesMapping_data()
     {
         QTest::addColumn<TEnding>("ending");
-        QTest::newRow("listening stops") << TEnding::enStop;
-        QTest::newRow("switched off") << TEnding::enSwitchOff;
-        QTest::newRow("program exits") << TEnding::enDestroy;
+        QTest::addColumn<QString>("holder"); // the port's internal client by then; empty for this machine
+        QTest::newRow("listening stops") << TEnding::enStop << QString();
+        QTest::newRow("switched off") << TEnding::enSwitchOff << QString();
+        QTest::newRow("program exits") << TEnding::enDestroy << QString();
+        // The router restarted or the lease lapsed, and another machine took the port meanwhile: a router
+        // that does not check the owner would delete that machine's mapping.
+        QTest::newRow("another machine's by now, listening stops") << TEnding::enStop << OtherMachine;
+        QTest::newRow("another machine's by now, program exits") << TEnding::enDestroy << OtherMachine;
     }
 
     void RemovesMapping()
     {
         QFETCH(TEnding, ending);
+        QFETCH(QString, holder);
         TPortMapper &mapper = OpenedMapper();
+        if (!holder.isEmpty())
+            FRouter->SetMapping(GamePort, holder);
+        const int removals = holder.isEmpty() ? 1 : 0;
         switch (ending) {
         case TEnding::enStop:
             mapper.Stop();
@@ -136,12 +148,18 @@ private slots:
         case TEnding::enDestroy:
             FMapper.reset();
             // At exit no event loop runs any more: the removal has to be done when the destructor returns.
-            QCOMPARE(FRouter->CallsOf("DeletePortMapping").size(), 1);
+            QCOMPARE(FRouter->CallsOf("DeletePortMapping").size(), removals);
             break;
         }
         if (FMapper)
             QCOMPARE(mapper.State(), TState::psOff);
-        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("GetSpecificPortMappingEntry").size(), 1, RouterWait);
+        // Once the mapper is gone, the router has heard all it will hear of this mapping.
+        FMapper.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), removals, RouterWait);
+        QCOMPARE(FRouter->MappingOf(GamePort), holder);
+        if (removals == 0)
+            return;
         const TFakeRouter::TCall removal = FRouter->CallsOf("DeletePortMapping").constFirst();
         QCOMPARE(removal.Protocol, "TCP");
         QCOMPARE(removal.ExternalPort, GamePort);
@@ -157,10 +175,13 @@ private slots:
         QTest::newRow("only permanent leases") << 725 << "OnlyPermanentLeasesSupported";
     }
 
+    // Whatever the reason, a refused mapping is not ours to remove: the port may be another machine's, and a
+    // router that does not check the owner would delete that machine's mapping on our request.
     void Refused()
     {
         QFETCH(int, code);
         QFETCH(QString, description);
+        FRouter->SetMapping(GamePort, OtherMachine);
         FRouter->Fail("AddPortMapping", code, description);
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
         mapper.Start(GamePort);
@@ -168,6 +189,12 @@ private slots:
         QVERIFY2(mapper.Reason().contains(QString::number(code)), qPrintable(mapper.Reason()));
         QCOMPARE(mapper.ExternalAddress(), QString());
         QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 1);
+
+        mapper.Stop();
+        FMapper.reset();
+        QCOMPARE(FRouter->CallsOf("DeletePortMapping").size(), 0);
+        QCOMPARE(FRouter->CallsOf("GetSpecificPortMappingEntry").size(), 0);
+        QCOMPARE(FRouter->MappingOf(GamePort), OtherMachine);
     }
 
     void NoRouter_data()
@@ -203,6 +230,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psNoRouter, 5000);
         QVERIFY(!mapper.Reason().isEmpty());
         QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+    }
+
+    // Behind the provider's shared address (CGNAT) or a second router a mapping opens nothing to the outside:
+    // neither kind of router is asked for one, and no outside address is offered.
+    void OutsideAddressNotOffered_data()
+    {
+        QTest::addColumn<bool>("natPmp");
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<TState>("state");
+        QTest::newRow("UPnP, shared") << false << "100.64.12.34" << TState::psShared;
+        QTest::newRow("UPnP, unspecified") << false << "0.0.0.0" << TState::psNoRouter;
+        QTest::newRow("NAT-PMP, shared") << true << "100.64.12.34" << TState::psShared;
+        QTest::newRow("NAT-PMP, private") << true << "192.168.0.2" << TState::psNoRouter;
+        QTest::newRow("NAT-PMP, unspecified") << true << "0.0.0.0" << TState::psNoRouter;
+    }
+
+    void OutsideAddressNotOffered()
+    {
+        QFETCH(bool, natPmp);
+        QFETCH(QString, outside);
+        QFETCH(TState, state);
+        TFakeNatPmp *natPmpRouter = natPmp ? NatPmpOrSkip() : nullptr;
+        if (natPmp && !natPmpRouter)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        if (natPmpRouter)
+            natPmpRouter->SetExternalAddress(outside);
+        else
+            FRouter->SetExternalAddress(outside);
+        TPortMapper &mapper = NewMapper(natPmp ? NothingListening() : FRouter->DescriptionUrl());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), state, RouterWait);
+        QCOMPARE(mapper.ExternalAddress(), QString());
+        QVERIFY2(mapper.Reason().contains(outside), qPrintable(mapper.Reason()));
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+        if (natPmpRouter) {
+            const QList<TFakeNatPmp::TCall> calls = natPmpRouter->Calls();
+            QVERIFY(
+                std::none_of(calls.begin(), calls.end(), [](const auto &call) { return call.Opcode != 0; }));
+        }
     }
 
     void RenewsBeforeLeaseEnds()
@@ -320,6 +386,31 @@ private slots:
         mapper.Start(GamePort);
         QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
         QCOMPARE(natPmp->Calls().constLast().Lifetime == 0, takenBack);
+
+        // Only a mapping the router made is taken back, and only once.
+        mapper.Stop();
+        FMapper.reset();
+        const QList<TFakeNatPmp::TCall> calls = natPmp->Calls();
+        const auto removals = std::count_if(calls.begin(), calls.end(), [](const auto &call) {
+            return call.Opcode == 2 && call.Lifetime == 0;
+        });
+        QCOMPARE(removals, takenBack ? 1 : 0);
+    }
+
+    // The router may have made the mapping whose answer never came: it is taken back all the same.
+    void NatPmpAnswerLost()
+    {
+        TFakeNatPmp *natPmp = NatPmpOrSkip();
+        if (!natPmp)
+            QSKIP("The NAT-PMP port is taken on loopback");
+        natPmp->SetMappingAnswersLost(true);
+        TPortMapper &mapper = NewMapper(NothingListening());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
+        mapper.Stop();
+        QTRY_COMPARE_WITH_TIMEOUT(natPmp->Calls().constLast().Lifetime, 0u, RouterWait);
+        QCOMPARE(natPmp->Calls().constLast().Opcode, 2);
+        QCOMPARE(natPmp->Calls().constLast().InternalPort, GamePort);
     }
 };
 

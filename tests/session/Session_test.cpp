@@ -260,6 +260,8 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks_data()
                                      "брандмауэре создателя игры.");
     QTest::newRow("hostNotFound") << QStringLiteral("no-such-host.invalid") << false
                                   << QStringLiteral("Нет компьютера с таким именем.");
+    QTest::newRow("otherPort") << QStringLiteral("127.0.0.1:80") << false
+                               << QStringLiteral("Игра всегда использует порт 4848.");
 }
 
 void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()

@@ -184,6 +184,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
         QCOMPARE(FRouter->CallsOf("DeletePortMapping").constFirst().ExternalPort, int(port));
     }
+
+    // Behind the provider's shared address the panel says that forwarding cannot help, and offers no
+    // address for players outside the home.
+    void sharedOutsideAddressIsNotOffered()
+    {
+        FRouter->SetExternalAddress(QStringLiteral("100.64.12.34"));
+        TTestWindow w;
+        Probe(w).JoinAddresses = [] { return Addresses; };
+        TPortMapper &mapper = Probe(w).PortMapper();
+        mapper.SetRouterAim(TRouterAim{FRouter->DescriptionUrl().toStdString(), "127.0.0.1"});
+        mapper.SetEnabled(true);
+        CreateGame(w, QStringLiteral("Аня"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Find<QLabel>(w, "lPortMapping")->text(),
+            QStringLiteral("Провайдер не даёт вам своего адреса: открытие порта не "
+                           "поможет, играйте по IPv6 или пусть игру создаст другой игрок"),
+            RouterWait);
+        QCOMPARE(ShownAddresses(w), Addresses);
+        VerifyNothingClipped(w);
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+    }
 };
 
 QTEST_MAIN(TJoinPanelTest)

@@ -1,5 +1,6 @@
 #include "FakeNatPmp.h"
 
+#include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -9,8 +10,6 @@ namespace
 
 // The seconds since the gateway started, which a client uses to notice a restarted router.
 constexpr quint32 Epoch = 1000;
-// The outside address as a public-looking one, 81.2.69.160.
-constexpr quint32 ExternalAddress = (81u << 24) | (2u << 16) | (69u << 8) | 160u;
 
 void Append16(QByteArray &bytes, quint16 value)
 {
@@ -41,6 +40,18 @@ void TFakeNatPmp::SetMappingResult(quint16 result)
     FMappingResult = result;
 }
 
+void TFakeNatPmp::SetExternalAddress(const QString &address)
+{
+    const QMutexLocker locker(&FLock);
+    FExternalAddress = QHostAddress(address).toIPv4Address();
+}
+
+void TFakeNatPmp::SetMappingAnswersLost(bool lost)
+{
+    const QMutexLocker locker(&FLock);
+    FMappingAnswersLost = lost;
+}
+
 void TFakeNatPmp::SetOfferedPort(quint16 port)
 {
     const QMutexLocker locker(&FLock);
@@ -69,7 +80,7 @@ void TFakeNatPmp::Answer()
         if (call.Opcode == 0) {
             Append16(answer, 0);
             Append32(answer, Epoch);
-            Append32(answer, ExternalAddress);
+            Append32(answer, FExternalAddress);
         } else if (request.size() >= 12) {
             call.InternalPort = qFromBigEndian<quint16>(bytes + 4);
             call.ExternalPort = qFromBigEndian<quint16>(bytes + 6);
@@ -84,6 +95,8 @@ void TFakeNatPmp::Answer()
             continue;
         }
         FCalls.append(call);
+        if (FMappingAnswersLost && call.Opcode != 0 && call.Lifetime != 0)
+            continue;
         FSocket->writeDatagram(answer, datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }

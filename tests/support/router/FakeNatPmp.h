@@ -28,6 +28,10 @@ public:
     bool Listen();
     // Mapping requests answer this result code, e.g. 2 (not authorized); 0 grants them.
     void SetMappingResult(quint16 result);
+    // What the external address request answers, as dotted IPv4.
+    void SetExternalAddress(const QString &address);
+    // Mapping requests are recorded but never answered, as if the answers were lost; removals are answered.
+    void SetMappingAnswersLost(bool lost);
     // The outside port granted instead of the one asked; 0 grants the one asked.
     void SetOfferedPort(quint16 port);
 
@@ -40,5 +44,8 @@ private:
     mutable QMutex FLock;
     quint16 FMappingResult = 0;
     quint16 FOfferedPort = 0;
+    bool FMappingAnswersLost = false;
+    // 81.2.69.160, a public-looking address.
+    quint32 FExternalAddress = (81u << 24) | (2u << 16) | (69u << 8) | 160u;
     QList<TCall> FCalls;
 };

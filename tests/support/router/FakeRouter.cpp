@@ -116,6 +116,18 @@ void TFakeRouter::Hold(const QString &action)
     FHeld.append(action);
 }
 
+void TFakeRouter::SetMapping(int externalPort, const QString &internalClient)
+{
+    const QMutexLocker locker(&FLock);
+    FMappings.insert(externalPort, internalClient);
+}
+
+QString TFakeRouter::MappingOf(int externalPort) const
+{
+    const QMutexLocker locker(&FLock);
+    return FMappings.value(externalPort);
+}
+
 QList<TFakeRouter::TCall> TFakeRouter::CallsOf(const QString &action) const
 {
     const QMutexLocker locker(&FLock);
@@ -166,13 +178,9 @@ void TFakeRouter::Answer(QTcpSocket *socket, const QByteArray &request)
                 action = QString::fromLatin1(line.mid(line.indexOf('#') + 1)).remove('"').trimmed();
         }
         const QMutexLocker locker(&FLock);
-        if (FHeld.contains(action)) {
-            TCall held;
-            held.Action = action;
-            FCalls.append(held);
-            return;
-        }
         answer = Control(action, body);
+        if (FHeld.contains(action))
+            return;
     } else {
         answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
@@ -192,8 +200,15 @@ QByteArray TFakeRouter::Control(const QString &action, const QByteArray &body)
     call.Lease = arguments.value("NewLeaseDuration", "-1").toInt();
     FCalls.append(call);
 
-    if (FFailures.contains(action)) {
-        const TFailure failure = FFailures.value(action);
+    TFailure failure = FFailures.value(action);
+    const bool tcp = call.Protocol == "TCP";
+    const QString holder = tcp ? FMappings.value(call.ExternalPort) : QString();
+    if (failure.Code == 0 && action == "AddPortMapping" && !holder.isEmpty() && holder != call.InternalClient)
+        failure = TFailure{718, "ConflictInMappingEntry"};
+    if (failure.Code == 0 && (action == "GetSpecificPortMappingEntry" || action == "DeletePortMapping") &&
+        holder.isEmpty())
+        failure = TFailure{714, "NoSuchEntryInArray"};
+    if (failure.Code != 0) {
         return HttpAnswer(
             "500 Internal Server Error",
             Envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring>"
@@ -208,6 +223,15 @@ QByteArray TFakeRouter::Control(const QString &action, const QByteArray &body)
                  "<NewUptime>1000</NewUptime>";
     else if (action == "GetExternalIPAddress")
         values = "<NewExternalIPAddress>" + FExternalAddress.toUtf8() + "</NewExternalIPAddress>";
+    else if (action == "AddPortMapping" && tcp)
+        FMappings.insert(call.ExternalPort, call.InternalClient);
+    else if (action == "DeletePortMapping")
+        FMappings.remove(call.ExternalPort);
+    else if (action == "GetSpecificPortMappingEntry")
+        values = "<NewInternalPort>" + QByteArray::number(call.ExternalPort) +
+                 "</NewInternalPort><NewInternalClient>" + FMappings.value(call.ExternalPort).toUtf8() +
+                 "</NewInternalClient><NewEnabled>1</NewEnabled><NewPortMappingDescription>Tavolk"
+                 "</NewPortMappingDescription><NewLeaseDuration>3600</NewLeaseDuration>";
     const QByteArray name = action.toUtf8() + "Response";
     return HttpAnswer("200 OK", Envelope("<u:" + name + " xmlns:u=\"" + ServiceType + "\">" + values +
                                          "</u:" + name + ">"));

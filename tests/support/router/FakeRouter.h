@@ -10,8 +10,10 @@ class QTcpServer;
 class QTcpSocket;
 
 // A UPnP Internet Gateway Device on 127.0.0.1: serves its description and answers the WANIPConnection actions
-// a port mapper sends, recording each one. It may run on a thread of its own, so that it still answers while
-// the test's thread waits inside the mapper's destructor: its settings and record are shared under a lock.
+// a port mapper sends, recording each one. It keeps a table of mappings as an IGD v1 router does: adding a
+// port another machine holds fails with 718, and deleting takes any machine's mapping. It may run on a thread
+// of its own, so that it still answers while the test's thread waits inside the mapper's destructor: its
+// settings and record are shared under a lock.
 class TFakeRouter : public QObject
 {
     Q_OBJECT
@@ -37,8 +39,12 @@ public:
     void SetConnectionStatus(const QString &status);
     // The action answers this UPnP error instead, e.g. 718 ConflictInMappingEntry.
     void Fail(const QString &action, int code, const QString &description);
-    // The action is read and recorded but never answered, as a router that hangs.
+    // The action is recorded and carried out but never answered, as by a router whose answer is lost.
     void Hold(const QString &action);
+    // The TCP port now forwards to this internal client, as when another machine in the home took it.
+    void SetMapping(int externalPort, const QString &internalClient);
+    // The internal client TCP <externalPort> forwards to; empty when the port is not mapped.
+    QString MappingOf(int externalPort) const;
 
     QList<TCall> CallsOf(const QString &action) const;
 
@@ -61,5 +67,7 @@ private:
     QHash<QString, TFailure> FFailures;
     QStringList FHeld;
     QList<TCall> FCalls;
+    // TCP mappings: the internal client by external port.
+    QHash<int, QString> FMappings;
     QHash<QTcpSocket *, QByteArray> FPending;
 };
