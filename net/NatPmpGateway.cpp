@@ -10,8 +10,6 @@
 namespace
 {
 
-using TClock = std::chrono::steady_clock;
-
 // libnatpmp would retry for about a minute; a router that has not answered in two seconds is not there, and
 // the worker must stay free to remove the mapping when the game ends.
 constexpr std::chrono::milliseconds AnswerTime{2000};
@@ -69,9 +67,8 @@ struct TNatPmpGateway::TSession {
 
     // Waits for the answer to the request just sent, letting libnatpmp resend it on its own schedule, until
     // the deadline. Returns libnatpmp's code: 0 for an answer.
-    int Answer(natpmpresp_t &response, std::chrono::milliseconds within)
+    int Answer(natpmpresp_t &response, TClock::time_point deadline)
     {
-        const TClock::time_point deadline = TClock::now() + within;
         for (;;) {
             const int read = readnatpmpresponseorretry(&Handle, &response);
             if (read != NATPMP_TRYAGAIN)
@@ -88,8 +85,10 @@ struct TNatPmpGateway::TSession {
     }
 };
 
-std::unique_ptr<TNatPmpGateway> TNatPmpGateway::Find(const std::string &gateway, std::string &why)
+std::unique_ptr<TNatPmpGateway> TNatPmpGateway::Find(const std::string &gateway, TClock::time_point deadline,
+                                                     TNotFound &notFound)
 {
+    std::string &why = notFound.Why;
     in_addr forced{};
     if (!gateway.empty() && inet_pton(AF_INET, gateway.c_str(), &forced) != 1) {
         why = "the NAT-PMP gateway " + gateway + " is not an IPv4 address";
@@ -104,7 +103,8 @@ std::unique_ptr<TNatPmpGateway> TNatPmpGateway::Find(const std::string &gateway,
     session->Open = true;
     natpmpresp_t response{};
     const int sent = sendpublicaddressrequest(&session->Handle);
-    const int answered = sent < 0 ? sent : session->Answer(response, AnswerTime);
+    const int answered =
+        sent < 0 ? sent : session->Answer(response, std::min(deadline, TClock::now() + AnswerTime));
     if (answered < 0) {
         why = NatPmpErrorText(answered);
         return nullptr;
@@ -127,7 +127,7 @@ TRouterGateway::TAnswer TNatPmpGateway::Map(std::uint16_t port, std::chrono::sec
     natpmpresp_t response{};
     const int sent = sendnewportmappingrequest(&FSession->Handle, NATPMP_PROTOCOL_TCP, port, port,
                                                std::uint32_t(lease.count()));
-    const int answered = sent < 0 ? sent : FSession->Answer(response, AnswerTime);
+    const int answered = sent < 0 ? sent : FSession->Answer(response, DeadlineWithin(AnswerTime));
     if (answered < 0) {
         answer.Verdict = sent < 0 || RouterSaidNo(answered) ? TVerdict::vdRefused : TVerdict::vdUnanswered;
         answer.Reason = NatPmpErrorText(answered);
@@ -150,5 +150,5 @@ void TNatPmpGateway::Unmap(std::uint16_t port)
 {
     natpmpresp_t response{};
     if (sendnewportmappingrequest(&FSession->Handle, NATPMP_PROTOCOL_TCP, port, 0, 0) >= 0)
-        FSession->Answer(response, UnmapAnswerTime);
+        FSession->Answer(response, DeadlineWithin(UnmapAnswerTime));
 }

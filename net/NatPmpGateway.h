@@ -10,8 +10,9 @@ class TNatPmpGateway : public TRouterGateway
 {
 public:
     // Asks the gateway (dotted IPv4, or the system's default gateway when empty) for its external address;
-    // returns null and says why when nothing answers in time.
-    static std::unique_ptr<TNatPmpGateway> Find(const std::string &gateway, std::string &why);
+    // returns null and says why when nothing answers in time or by the deadline.
+    static std::unique_ptr<TNatPmpGateway> Find(const std::string &gateway, TClock::time_point deadline,
+                                                TNotFound &notFound);
 
     ~TNatPmpGateway() override;
     TNatPmpGateway(const TNatPmpGateway &) = delete;

@@ -18,6 +18,8 @@ TPortMapper::TState StateOf(TPortMapperWorker::TOutcome outcome)
         return TPortMapper::TState::psRefused;
     case TPortMapperWorker::TOutcome::ocShared:
         return TPortMapper::TState::psShared;
+    case TPortMapperWorker::TOutcome::ocUnanswered:
+        return TPortMapper::TState::psUnanswered;
     case TPortMapperWorker::TOutcome::ocNoRouter:
         break;
     }
@@ -26,7 +28,8 @@ TPortMapper::TState StateOf(TPortMapperWorker::TOutcome outcome)
 
 } // namespace
 
-TPortMapper::TPortMapper(QObject *parent) : QObject(parent), FRenewal(new QTimer(this))
+TPortMapper::TPortMapper(QObject *parent)
+    : QObject(parent), FRenewal(new QTimer(this)), FExchangeTime(TPortMapperWorker::ExchangeTime)
 {
     FWorker = std::make_unique<TPortMapperWorker>([this](const TPortMapperWorker::TReport &report) {
         // Runs on the worker thread, and only while this object is alive: the worker's destructor cuts it off
@@ -92,7 +95,7 @@ void TPortMapper::Begin()
 {
     ++FGeneration;
     SetState(TState::psTrying);
-    FWorker->Open(FGeneration, FPort, FLease, FAim);
+    FWorker->Open(FGeneration, FPort, FLease, FAim, FExchangeTime);
 }
 
 void TPortMapper::End()

@@ -22,12 +22,13 @@ class TPortMapper : public QObject
 public:
     // The waiting panel's one line.
     enum class TState {
-        psOff,      // switched off, or not listening
-        psTrying,   // looking for the router and asking it
-        psOpened,   // forwarded; ExternalAddress() is where a joiner connects
-        psRefused,  // a router was found and said no; Reason() says why
-        psNoRouter, // nothing answered on the network, or only a router behind another one
-        psShared,   // the router's outside address is the provider's, shared with other homes (CGNAT)
+        psOff,        // switched off, or not listening
+        psTrying,     // looking for the router and asking it
+        psOpened,     // forwarded; ExternalAddress() is where a joiner connects
+        psRefused,    // a router was found and said no; Reason() says why
+        psNoRouter,   // nothing answered on the network, or only a router behind another one
+        psShared,     // the router's outside address is the provider's, shared with other homes (CGNAT)
+        psUnanswered, // a router was there but did not answer in time or within reason; Reason() says how
     };
     Q_ENUM(TState)
 
@@ -43,6 +44,8 @@ public:
     // For tests: a router on loopback instead of the network's, and a short lease (at most LongestLease).
     void SetRouterAim(const TRouterAim &aim) { FAim = aim; }
     void SetLease(std::chrono::seconds lease);
+    // For tests: how long finding and asking the router may take before the line says it did not answer.
+    void SetExchangeTime(std::chrono::milliseconds time) { FExchangeTime = time; }
 
     // Forwards TCP <port>, the one the game listens on, until Stop(). Starting again with another port moves
     // the mapping.
@@ -67,6 +70,7 @@ private:
     QTimer *FRenewal = nullptr;
     TRouterAim FAim;
     std::chrono::seconds FLease = LongestLease;
+    std::chrono::milliseconds FExchangeTime;
     bool FEnabled = true;
     quint16 FPort = 0;
     // Tells the answers for the current Start from late ones for an earlier Start.

@@ -17,6 +17,7 @@ struct TJob {
     int Generation = 0;
     std::uint16_t Port = 0;
     std::chrono::seconds Lease{0};
+    std::chrono::milliseconds ExchangeTime{0};
     TRouterAim Aim;
 
     static TJob Of(TKind kind, int generation = 0)
@@ -86,8 +87,11 @@ struct TMapping {
 
     void Remove()
     {
-        if (Gateway && Held)
+        if (Gateway && Held) {
+            // At exit the worker is waited for only this long: a later answer would be heard by nobody.
+            Gateway->SetDeadline(TRouterGateway::TClock::now() + TPortMapperWorker::ExitWait);
             Gateway->Unmap(Port);
+        }
         Gateway.reset();
         Held = false;
     }
@@ -111,8 +115,17 @@ TPortMapperWorker::TReport ReportOf(int generation, const TRouterGateway::TAnswe
 {
     TPortMapperWorker::TReport report;
     report.Generation = generation;
-    report.Outcome =
-        answer.Granted() ? TPortMapperWorker::TOutcome::ocOpened : TPortMapperWorker::TOutcome::ocRefused;
+    switch (answer.Verdict) {
+    case TRouterGateway::TVerdict::vdGranted:
+        report.Outcome = TPortMapperWorker::TOutcome::ocOpened;
+        break;
+    case TRouterGateway::TVerdict::vdRefused:
+        report.Outcome = TPortMapperWorker::TOutcome::ocRefused;
+        break;
+    case TRouterGateway::TVerdict::vdUnanswered:
+        report.Outcome = TPortMapperWorker::TOutcome::ocUnanswered;
+        break;
+    }
     // An address that changed since the router was found is judged again.
     if (TOutsideAddress::IsOffered(answer.ExternalAddress))
         report.ExternalAddress = answer.ExternalAddress;
@@ -147,7 +160,7 @@ TPortMapperWorker::~TPortMapperWorker()
 }
 
 void TPortMapperWorker::Open(int generation, std::uint16_t port, std::chrono::seconds lease,
-                             const TRouterAim &aim)
+                             const TRouterAim &aim, std::chrono::milliseconds exchangeTime)
 {
     {
         std::lock_guard<std::mutex> guard(FShared->Lock);
@@ -157,6 +170,7 @@ void TPortMapperWorker::Open(int generation, std::uint16_t port, std::chrono::se
     TJob job = TJob::Of(TJob::TKind::jkOpen, generation);
     job.Port = port;
     job.Lease = lease;
+    job.ExchangeTime = exchangeTime;
     job.Aim = aim;
     FShared->Push(std::move(job));
 }
@@ -192,18 +206,26 @@ void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
             mapping.Remove();
             TReport report;
             report.Generation = job.Generation;
-            std::string upnpWhy;
-            std::string natPmpWhy;
-            std::unique_ptr<TRouterGateway> gateway = TUpnpGateway::Find(job.Aim.DescriptionUrl, upnpWhy);
+            // One deadline for the whole exchange, so that the waiting panel says something in the end
+            // however slowly the router or a device posing as one answers.
+            const TRouterGateway::TClock::time_point deadline =
+                TRouterGateway::TClock::now() + job.ExchangeTime;
+            TRouterGateway::TNotFound upnpNotFound;
+            TRouterGateway::TNotFound natPmpNotFound;
+            std::unique_ptr<TRouterGateway> gateway =
+                TUpnpGateway::Find(job.Aim.DescriptionUrl, deadline, upnpNotFound);
             if (!gateway && shared->StillWanted(job.Generation))
-                gateway = TNatPmpGateway::Find(job.Aim.NatPmpGateway, natPmpWhy);
+                gateway = TNatPmpGateway::Find(job.Aim.NatPmpGateway, deadline, natPmpNotFound);
             if (!shared->StillWanted(job.Generation))
                 break;
             if (!gateway) {
-                report.Reason = upnpWhy + "; " + natPmpWhy;
+                if (upnpNotFound.Unanswered || natPmpNotFound.Unanswered)
+                    report.Outcome = TOutcome::ocUnanswered;
+                report.Reason = upnpNotFound.Why + "; " + natPmpNotFound.Why;
                 shared->Send(report);
                 break;
             }
+            gateway->SetDeadline(deadline);
             // Behind the provider's or another router's NAT, a mapping here opens nothing to the outside.
             const TOutsideAddress::TKind kind = TOutsideAddress::KindOf(gateway->ExternalAddress());
             if (kind != TOutsideAddress::TKind::oaPublic) {
@@ -224,6 +246,7 @@ void TPortMapperWorker::Run(const std::shared_ptr<TShared> &shared)
         case TJob::TKind::jkRenew: {
             if (!mapping.Gateway || !shared->StillWanted(job.Generation))
                 break;
+            mapping.Gateway->SetDeadline(TRouterGateway::TClock::now() + ExchangeTime);
             const TRouterGateway::TAnswer answer = mapping.Gateway->Map(mapping.Port, mapping.Lease);
             mapping.Take(answer);
             shared->Send(ReportOf(job.Generation, answer));

@@ -15,8 +15,9 @@
 class TPortMapperWorker
 {
 public:
-    // ocShared: the router's outside address is the provider's, shared with other homes.
-    enum class TOutcome { ocOpened, ocRefused, ocNoRouter, ocShared };
+    // ocShared: the router's outside address is the provider's, shared with other homes. ocUnanswered: a
+    // router was there but did not answer in time or within reason, or its answer to the mapping was lost.
+    enum class TOutcome { ocOpened, ocRefused, ocNoRouter, ocShared, ocUnanswered };
     struct TReport {
         int Generation = 0;
         TOutcome Outcome = TOutcome::ocNoRouter;
@@ -33,8 +34,10 @@ public:
     TPortMapperWorker(const TPortMapperWorker &) = delete;
     TPortMapperWorker &operator=(const TPortMapperWorker &) = delete;
 
-    // Finds a router and maps the port. A job of an older generation still waiting is dropped.
-    void Open(int generation, std::uint16_t port, std::chrono::seconds lease, const TRouterAim &aim);
+    // Finds a router and maps the port, reporting within <exchangeTime> whatever the router does. A job of an
+    // older generation still waiting is dropped.
+    void Open(int generation, std::uint16_t port, std::chrono::seconds lease, const TRouterAim &aim,
+              std::chrono::milliseconds exchangeTime = ExchangeTime);
     // Asks the router found by Open again, before the lease runs out.
     void Renew(int generation);
     // Drops what is waiting and removes the mapping, once the call in progress has returned.
@@ -42,6 +45,8 @@ public:
 
     // How long the destructor waits for the router to take the mapping back.
     static constexpr std::chrono::milliseconds ExitWait{1500};
+    // How long finding the router and asking it may take, and a renewal or a removal likewise.
+    static constexpr std::chrono::milliseconds ExchangeTime{10000};
 
 private:
     struct TShared;

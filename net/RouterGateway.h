@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,14 @@
 class TRouterGateway
 {
 public:
+    using TClock = std::chrono::steady_clock;
+
+    // Why no router was found. Unanswered tells a device that was there but did not answer in time or
+    // within reason (a description past the cap, control calls that never came back) from no device at all.
+    struct TNotFound {
+        std::string Why;
+        bool Unanswered = false;
+    };
     // What became of a request, as far as this machine can tell.
     enum class TVerdict {
         vdGranted,
@@ -38,4 +47,17 @@ public:
     // Takes back the mapping of TCP <port> that Map may have made. Where the router can say whose mapping
     // holds the port, one that forwards to another machine is left alone.
     virtual void Unmap(std::uint16_t port) = 0;
+
+    // Map and Unmap give up at this moment, whatever the router does; each call also has a shorter limit of
+    // its own.
+    void SetDeadline(TClock::time_point deadline) { FDeadline = deadline; }
+
+protected:
+    TClock::time_point DeadlineWithin(std::chrono::milliseconds callTime) const
+    {
+        return std::min(FDeadline, TClock::now() + callTime);
+    }
+
+private:
+    TClock::time_point FDeadline = TClock::time_point::max();
 };

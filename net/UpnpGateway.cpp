@@ -1,21 +1,34 @@
 #include "UpnpGateway.h"
 
+#include "RouterHttp.h"
+
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
+#include <miniupnpc/upnpreplyparse.h>
 
-#include <array>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace
 {
 
+using TClock = TRouterGateway::TClock;
+using TStatus = TRouterHttp::TStatus;
+
 // How long SSDP discovery listens for routers. Leaving a game waits at most this long for the worker.
 constexpr int DiscoveryMs = 2000;
+// How long one HTTP exchange with the router may take, within the deadline of the whole exchange.
+constexpr std::chrono::milliseconds CallTime{3000};
 // The name the router's own page shows for the mapping, so that a player can tell whose it is.
 constexpr const char *MappingName = "Tavolk";
 
 // The UPnP error "NoSuchEntryInArray": the router holds no mapping of that port.
 constexpr int NoSuchEntry = 714;
+
+const char *const IgdServicePrefix = "urn:schemas-upnp-org:service:WANCommonInterfaceConfig:";
 
 std::string UpnpErrorText(int code)
 {
@@ -23,16 +36,22 @@ std::string UpnpErrorText(int code)
     return std::to_string(code) + (text ? std::string(" ") + text : std::string());
 }
 
-// miniupnpc returns the router's own error code, which is positive, or one of its negative codes: those
-// for bad arguments and memory stop it before the request goes out, the others mean that the answer was
-// lost or unreadable.
-TRouterGateway::TVerdict VerdictOf(int code)
+std::string WhyUnanswered(TStatus status, const std::string &what)
 {
-    if (code == UPNPCOMMAND_SUCCESS)
-        return TRouterGateway::TVerdict::vdGranted;
-    if (code > 0 || code == UPNPCOMMAND_INVALID_ARGS || code == UPNPCOMMAND_MEM_ALLOC_ERROR)
-        return TRouterGateway::TVerdict::vdRefused;
-    return TRouterGateway::TVerdict::vdUnanswered;
+    return status == TStatus::hsTooLarge
+               ? what + " was longer than " + std::to_string(TRouterHttp::BodyCap / 1024) + " KB"
+               : what + " did not come in time";
+}
+
+// Ranks why a device was passed over, so that the most telling reason of several devices is the one given.
+void Note(TRouterGateway::TNotFound &notFound, int &rank, int newRank, const std::string &why,
+          bool unanswered)
+{
+    if (newRank <= rank)
+        return;
+    rank = newRank;
+    notFound.Why = why;
+    notFound.Unanswered = unanswered;
 }
 
 } // namespace
@@ -40,55 +59,128 @@ TRouterGateway::TVerdict VerdictOf(int code)
 struct TUpnpGateway::TDevice {
     UPNPUrls Urls{};
     IGDdatas Data{};
-    std::array<char, 64> LanAddress{};
+    std::string LanAddress;
 
     ~TDevice() { FreeUPNPUrls(&Urls); }
 };
 
-std::unique_ptr<TUpnpGateway> TUpnpGateway::Find(const std::string &descriptionUrl, std::string &why)
-{
-    UPNPDev *discovered = nullptr;
-    // A router known by its description stands in for what discovery would have found, so that both go
-    // through the same check of the device.
-    UPNPDev given{};
-    std::string url = descriptionUrl;
-    std::string deviceType = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
-    if (descriptionUrl.empty()) {
-        int error = 0;
-        discovered = upnpDiscover(DiscoveryMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
-    } else {
-        given.descURL = url.data();
-        given.st = deviceType.data();
-    }
-    UPNPDev *devices = descriptionUrl.empty() ? discovered : &given;
+// A SOAP action's outcome: Code 0 with the answer's values, the router's own error code, or Unanswered with
+// why.
+struct TUpnpGateway::TResult {
+    int Code = 0;
+    bool Unanswered = false;
+    std::string Why;
+    std::map<std::string, std::string> Values;
 
-    auto device = std::make_unique<TDevice>();
-    const int found = devices ? UPNP_GetValidIGD(devices, &device->Urls, &device->Data,
-                                                 device->LanAddress.data(), int(device->LanAddress.size()))
-                              : 0;
-    if (discovered)
+    bool Ok() const { return Code == 0 && !Unanswered; }
+    std::string Value(const std::string &name) const
+    {
+        const auto found = Values.find(name);
+        return found == Values.end() ? std::string() : found->second;
+    }
+};
+
+TUpnpGateway::TResult TUpnpGateway::Call(const TDevice &device, const std::string &action,
+                                         const TArguments &arguments, TClock::time_point deadline)
+{
+    const std::string service = device.Data.first.servicetype;
+    std::string body = "<?xml version=\"1.0\"?>\r\n"
+                       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                       "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" +
+                       action + " xmlns:u=\"" + service + "\">";
+    for (const auto &[name, value] : arguments)
+        body += "<" + name + ">" + value + "</" + name + ">";
+    body += "</u:" + action + "></s:Body></s:Envelope>\r\n";
+
+    TResult result;
+    const TRouterHttp::TReply reply = TRouterHttp::Post(device.Urls.controlURL ? device.Urls.controlURL : "",
+                                                        service + "#" + action, body, deadline);
+    if (reply.Status != TStatus::hsAnswered) {
+        result.Unanswered = true;
+        result.Why = reply.Status == TStatus::hsRefused
+                         ? "the router's " + action + " went unanswered"
+                         : WhyUnanswered(reply.Status, "the router's " + action);
+        return result;
+    }
+    NameValueParserData parsed{};
+    ParseNameValue(reply.Body.data(), int(reply.Body.size()), &parsed);
+    for (const NameValue *value = parsed.l_head; value; value = value->l_next)
+        result.Values.emplace(value->name, value->value);
+    ClearNameValueList(&parsed);
+    const std::string code = result.Value("errorCode");
+    if (!code.empty())
+        result.Code = std::atoi(code.c_str());
+    else if (reply.HttpStatus != 200) {
+        result.Unanswered = true;
+        result.Why = "the router answered " + action + " with HTTP " + std::to_string(reply.HttpStatus);
+    }
+    if (result.Code != 0)
+        result.Why = UpnpErrorText(result.Code);
+    return result;
+}
+
+std::unique_ptr<TUpnpGateway> TUpnpGateway::Find(const std::string &descriptionUrl,
+                                                 TClock::time_point deadline, TNotFound &notFound)
+{
+    std::vector<std::string> urls;
+    if (descriptionUrl.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        int error = 0;
+        UPNPDev *discovered = upnpDiscover(int(std::clamp<long long>(left.count(), 1, DiscoveryMs)), nullptr,
+                                           nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+        for (const UPNPDev *device = discovered; device && int(urls.size()) < DevicesConsidered;
+             device = device->pNext) {
+            if (device->descURL)
+                urls.emplace_back(device->descURL);
+        }
         freeUPNPDevlist(discovered);
-    // miniupnpc calls a router whose outside address is a reserved one not connected; such a router is
-    // found all the same, so that its address is judged by the one rule for every kind of router.
-    if (found == 2 && !UPNPIGD_IsConnected(&device->Urls, &device->Data)) {
-        why = "the UPnP router is not connected to the internet";
-        return nullptr;
+    } else {
+        urls.push_back(descriptionUrl);
     }
-    switch (found) {
-    case 1:
-    case 2: {
-        std::array<char, 64> external{};
-        if (UPNP_GetExternalIPAddress(device->Urls.controlURL, device->Data.first.servicetype,
-                                      external.data()) != UPNPCOMMAND_SUCCESS)
-            external[0] = '\0';
-        return std::unique_ptr<TUpnpGateway>(new TUpnpGateway(std::move(device), external.data()));
-    }
-    case 0:
-        why = "no UPnP router answered";
-        break;
-    default:
-        why = "the UPnP device found is not a router";
-        break;
+
+    int rank = 0;
+    notFound = TNotFound{"no UPnP router answered", false};
+    for (const std::string &url : urls) {
+        const TRouterHttp::TReply reply = TRouterHttp::Get(url, std::min(deadline, TClock::now() + CallTime));
+        if (reply.Status == TStatus::hsTimedOut || reply.Status == TStatus::hsTooLarge) {
+            Note(notFound, rank, 3, WhyUnanswered(reply.Status, "the UPnP device's description"), true);
+            continue;
+        }
+        if (!reply.Ok())
+            continue;
+        auto device = std::make_unique<TDevice>();
+        parserootdesc(reply.Body.data(), int(reply.Body.size()), &device->Data);
+        if (!device->Data.first.servicetype[0] && device->Data.second.servicetype[0])
+            device->Data.first = device->Data.second;
+        if (std::strncmp(device->Data.CIF.servicetype, IgdServicePrefix, std::strlen(IgdServicePrefix)) !=
+                0 ||
+            !device->Data.first.servicetype[0]) {
+            Note(notFound, rank, 1, "the UPnP device found is not a router", false);
+            continue;
+        }
+        GetUPNPUrls(&device->Urls, &device->Data, url.c_str(), 0);
+        device->LanAddress = reply.LocalAddress;
+
+        const TResult status =
+            Call(*device, "GetStatusInfo", {}, std::min(deadline, TClock::now() + CallTime));
+        if (status.Unanswered) {
+            Note(notFound, rank, 3, status.Why, true);
+            continue;
+        }
+        // A router whose outside address is a reserved one is found all the same, so that its address is
+        // judged by the one rule for every kind of router.
+        if (!status.Ok() || status.Value("NewConnectionStatus") != "Connected") {
+            Note(notFound, rank, 2, "the UPnP router is not connected to the internet", false);
+            continue;
+        }
+        const TResult external =
+            Call(*device, "GetExternalIPAddress", {}, std::min(deadline, TClock::now() + CallTime));
+        if (external.Unanswered) {
+            Note(notFound, rank, 3, external.Why, true);
+            continue;
+        }
+        return std::unique_ptr<TUpnpGateway>(
+            new TUpnpGateway(std::move(device), external.Ok() ? external.Value("NewExternalIPAddress") : ""));
     }
     return nullptr;
 }
@@ -103,22 +195,28 @@ TUpnpGateway::~TUpnpGateway() = default;
 TRouterGateway::TAnswer TUpnpGateway::Map(std::uint16_t port, std::chrono::seconds lease)
 {
     const std::string portText = std::to_string(port);
-    const std::string leaseText = std::to_string(lease.count());
     TAnswer answer;
-    const int added = UPNP_AddPortMapping(FDevice->Urls.controlURL, FDevice->Data.first.servicetype,
-                                          portText.c_str(), portText.c_str(), FDevice->LanAddress.data(),
-                                          MappingName, "TCP", nullptr, leaseText.c_str());
+    const TResult added = Call(*FDevice, "AddPortMapping",
+                               {{"NewRemoteHost", ""},
+                                {"NewExternalPort", portText},
+                                {"NewProtocol", "TCP"},
+                                {"NewInternalPort", portText},
+                                {"NewInternalClient", FDevice->LanAddress},
+                                {"NewEnabled", "1"},
+                                {"NewPortMappingDescription", MappingName},
+                                {"NewLeaseDuration", std::to_string(lease.count())}},
+                               DeadlineWithin(CallTime));
     // A router that only keeps permanent mappings (725) is refused as well: a crashed game would leave the
     // port open for good.
-    answer.Verdict = VerdictOf(added);
-    if (added != UPNPCOMMAND_SUCCESS) {
-        answer.Reason = UpnpErrorText(added);
+    if (!added.Ok()) {
+        answer.Verdict = added.Unanswered ? TVerdict::vdUnanswered : TVerdict::vdRefused;
+        answer.Reason = added.Why;
         return answer;
     }
-    std::array<char, 64> external{};
-    if (UPNP_GetExternalIPAddress(FDevice->Urls.controlURL, FDevice->Data.first.servicetype,
-                                  external.data()) == UPNPCOMMAND_SUCCESS)
-        answer.ExternalAddress = external.data();
+    answer.Verdict = TVerdict::vdGranted;
+    const TResult external = Call(*FDevice, "GetExternalIPAddress", {}, DeadlineWithin(CallTime));
+    if (external.Ok())
+        answer.ExternalAddress = external.Value("NewExternalIPAddress");
     answer.Lease = lease;
     return answer;
 }
@@ -126,21 +224,14 @@ TRouterGateway::TAnswer TUpnpGateway::Map(std::uint16_t port, std::chrono::secon
 void TUpnpGateway::Unmap(std::uint16_t port)
 {
     const std::string portText = std::to_string(port);
+    const TArguments entry{{"NewRemoteHost", ""}, {"NewExternalPort", portText}, {"NewProtocol", "TCP"}};
     // An IGD v1 router may delete any machine's mapping on request, and once ours has lapsed or the router
     // has restarted, the port may forward to another machine in the home. A router that cannot say whose
     // the entry is gets the request all the same, as ours may still be there.
-    std::array<char, 64> client{};
-    std::array<char, 16> internalPort{};
-    std::array<char, 96> description{};
-    std::array<char, 16> enabled{};
-    std::array<char, 16> leaseLeft{};
-    const int looked = UPNP_GetSpecificPortMappingEntry(
-        FDevice->Urls.controlURL, FDevice->Data.first.servicetype, portText.c_str(), "TCP", nullptr,
-        client.data(), internalPort.data(), description.data(), enabled.data(), leaseLeft.data());
-    if (looked == NoSuchEntry)
+    const TResult looked = Call(*FDevice, "GetSpecificPortMappingEntry", entry, DeadlineWithin(CallTime));
+    if (looked.Code == NoSuchEntry)
         return;
-    if (looked == UPNPCOMMAND_SUCCESS && std::string(client.data()) != FDevice->LanAddress.data())
+    if (looked.Ok() && looked.Value("NewInternalClient") != FDevice->LanAddress)
         return;
-    UPNP_DeletePortMapping(FDevice->Urls.controlURL, FDevice->Data.first.servicetype, portText.c_str(), "TCP",
-                           nullptr);
+    Call(*FDevice, "DeletePortMapping", entry, DeadlineWithin(CallTime));
 }

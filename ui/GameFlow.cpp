@@ -304,6 +304,8 @@ QString TfrmMain::PortMappingLine() const
         return QStringLiteral("Роутер не открыл порт %1: откройте его вручную").arg(port);
     case TPortMapper::TState::psNoRouter:
         return QStringLiteral("Роутер не найден: если он есть, откройте на нём порт %1 вручную").arg(port);
+    case TPortMapper::TState::psUnanswered:
+        return QStringLiteral("Роутер не ответил: откройте на нём порт %1 вручную").arg(port);
     case TPortMapper::TState::psShared:
         return QStringLiteral(
             "Провайдер не даёт вам своего адреса: открытие порта не поможет, играйте по IPv6 "

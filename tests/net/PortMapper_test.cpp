@@ -5,6 +5,7 @@
 #include "PortMapperWorker.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -35,6 +36,25 @@ QString NothingListening()
 }
 
 enum class TEnding { enStop, enSwitchOff, enDestroy };
+
+// Instead of the program's ten seconds, so that the deadline shows in a short test.
+constexpr std::chrono::milliseconds ShortExchange{1500};
+// What the process's peak memory may grow by while a device sends answers without end: what is read of them
+// is capped at 64 KB, and the rest is the sockets' buffers.
+constexpr qint64 MemoryGrowthCap = 20 * 1024 * 1024;
+
+// The process's peak resident memory, in bytes.
+qint64 PeakMemory()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -271,6 +291,52 @@ private slots:
         }
     }
 
+    // A device that was found but answers too much, too slowly or not at all is passed over before the
+    // deadline, the memory stays flat, and the line says the router did not answer rather than that none
+    // was found.
+    void RouterUnanswered_data()
+    {
+        using TDescription = TFakeRouter::TDescription;
+        QTest::addColumn<TDescription>("description");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("description of 100 MB, length given")
+            << TDescription::dsHugeSized << QString() << "64 KB";
+        QTest::newRow("description of 100 MB, no length")
+            << TDescription::dsHugeUnsized << QString() << "64 KB";
+        QTest::newRow("endless description") << TDescription::dsEndless << QString() << "64 KB";
+        QTest::newRow("trickling description") << TDescription::dsTrickling << QString() << "in time";
+        QTest::newRow("status never answered") << TDescription::dsWhole << "GetStatusInfo"
+                                               << "GetStatusInfo";
+        QTest::newRow("outside address never answered") << TDescription::dsWhole << "GetExternalIPAddress"
+                                                        << "GetExternalIPAddress";
+    }
+
+    void RouterUnanswered()
+    {
+        QFETCH(TFakeRouter::TDescription, description);
+        QFETCH(QString, held);
+        QFETCH(QString, why);
+        FRouter->SetDescription(description);
+        if (!held.isEmpty())
+            FRouter->Hold(held);
+        const qint64 peakBefore = PeakMemory();
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.SetExchangeTime(ShortExchange);
+        QElapsedTimer waited;
+        waited.start();
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psUnanswered, RouterWait);
+        // The deadline, and a moment for the answer to reach the UI thread on a busy machine.
+        QVERIFY2(waited.elapsed() < ShortExchange.count() + 2000,
+                 qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(mapper.Reason().contains(why), qPrintable(mapper.Reason()));
+        QCOMPARE(FRouter->DescriptionRequests(), 1);
+        QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);
+        const qint64 growth = PeakMemory() - peakBefore;
+        QVERIFY2(growth < MemoryGrowthCap, qPrintable(QString::number(growth)));
+    }
+
     void RenewsBeforeLeaseEnds()
     {
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
@@ -397,7 +463,8 @@ private slots:
         QCOMPARE(removals, takenBack ? 1 : 0);
     }
 
-    // The router may have made the mapping whose answer never came: it is taken back all the same.
+    // The router may have made the mapping whose answer never came: the line says it did not answer, and the
+    // mapping is taken back all the same.
     void NatPmpAnswerLost()
     {
         TFakeNatPmp *natPmp = NatPmpOrSkip();
@@ -406,7 +473,7 @@ private slots:
         natPmp->SetMappingAnswersLost(true);
         TPortMapper &mapper = NewMapper(NothingListening());
         mapper.Start(GamePort);
-        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psRefused, RouterWait);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psUnanswered, RouterWait);
         mapper.Stop();
         QTRY_COMPARE_WITH_TIMEOUT(natPmp->Calls().constLast().Lifetime, 0u, RouterWait);
         QCOMPARE(natPmp->Calls().constLast().Opcode, 2);

@@ -185,22 +185,41 @@ private slots:
         QCOMPARE(FRouter->CallsOf("DeletePortMapping").constFirst().ExternalPort, int(port));
     }
 
-    // Behind the provider's shared address the panel says that forwarding cannot help, and offers no
-    // address for players outside the home.
-    void sharedOutsideAddressIsNotOffered()
+    // Where the router cannot help, the panel says why and offers no address for players outside the home:
+    // behind the provider's shared address, and when a router is there but does not answer (which is not
+    // the same as finding none).
+    void routerLineWithoutForwarding_data()
     {
-        FRouter->SetExternalAddress(QStringLiteral("100.64.12.34"));
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("shared outside address")
+            << QStringLiteral("100.64.12.34") << QString()
+            << QStringLiteral("Провайдер не даёт вам своего адреса: открытие порта не "
+                              "поможет, играйте по IPv6 или пусть игру создаст другой игрок");
+        QTest::newRow("router does not answer")
+            << QStringLiteral("81.2.69.160") << QStringLiteral("GetStatusInfo")
+            << QStringLiteral("Роутер не ответил: откройте на нём порт %1 вручную");
+    }
+
+    void routerLineWithoutForwarding()
+    {
+        QFETCH(QString, outside);
+        QFETCH(QString, held);
+        QFETCH(QString, line);
+        FRouter->SetExternalAddress(outside);
+        if (!held.isEmpty())
+            FRouter->Hold(held);
         TTestWindow w;
         Probe(w).JoinAddresses = [] { return Addresses; };
         TPortMapper &mapper = Probe(w).PortMapper();
         mapper.SetRouterAim(TRouterAim{FRouter->DescriptionUrl().toStdString(), "127.0.0.1"});
+        mapper.SetExchangeTime(std::chrono::milliseconds(1500));
         mapper.SetEnabled(true);
         CreateGame(w, QStringLiteral("Аня"));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            Find<QLabel>(w, "lPortMapping")->text(),
-            QStringLiteral("Провайдер не даёт вам своего адреса: открытие порта не "
-                           "поможет, играйте по IPv6 или пусть игру создаст другой игрок"),
-            RouterWait);
+        if (line.contains(QLatin1String("%1")))
+            line = line.arg(Probe(w).Session.ServerPort());
+        QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(w, "lPortMapping")->text(), line, RouterWait);
         QCOMPARE(ShownAddresses(w), Addresses);
         VerifyNothingClipped(w);
         QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 0);

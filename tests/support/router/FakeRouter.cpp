@@ -2,7 +2,11 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -92,6 +96,18 @@ QString TFakeRouter::DescriptionUrl() const
     return QString("http://127.0.0.1:%1/rootDesc.xml").arg(FServer->serverPort());
 }
 
+void TFakeRouter::SetDescription(TDescription description)
+{
+    const QMutexLocker locker(&FLock);
+    FDescription = description;
+}
+
+int TFakeRouter::DescriptionRequests() const
+{
+    const QMutexLocker locker(&FLock);
+    return FDescriptionRequests;
+}
+
 void TFakeRouter::SetExternalAddress(const QString &address)
 {
     const QMutexLocker locker(&FLock);
@@ -170,6 +186,16 @@ void TFakeRouter::Answer(QTcpSocket *socket, const QByteArray &request)
     const QByteArray target = head.split(' ').value(1);
     QByteArray answer;
     if (head.startsWith("GET ") && target == "/rootDesc.xml") {
+        TDescription description = TDescription::dsWhole;
+        {
+            const QMutexLocker locker(&FLock);
+            ++FDescriptionRequests;
+            description = FDescription;
+        }
+        if (description != TDescription::dsWhole) {
+            Stream(socket, description);
+            return;
+        }
         answer = HttpAnswer("200 OK", DescriptionXml);
     } else if (head.startsWith("POST ") && target == "/ctl/IPConn") {
         QString action;
@@ -186,6 +212,48 @@ void TFakeRouter::Answer(QTcpSocket *socket, const QByteArray &request)
     }
     socket->write(answer);
     socket->disconnectFromHost();
+}
+
+// Writes only as fast as the other end reads, so that the fake itself never holds more than a few chunks: the
+// test measures the memory of the process it shares with the mapper.
+void TFakeRouter::Stream(QTcpSocket *socket, TDescription description)
+{
+    if (description == TDescription::dsTrickling) {
+        auto answer = std::make_shared<QByteArray>(HttpAnswer("200 OK", DescriptionXml));
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, answer, timer] {
+            socket->write(answer->left(1));
+            answer->remove(0, 1);
+            if (answer->isEmpty()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(TrickleMs);
+        return;
+    }
+    const bool chunked = description == TDescription::dsEndless;
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n";
+    if (description == TDescription::dsHugeSized)
+        head += "Content-Length: " + QByteArray::number(HugeSize) + "\r\n";
+    if (chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    socket->write(head + "\r\n");
+    const QByteArray padding(16 * 1024, ' ');
+    const QByteArray piece =
+        chunked ? QByteArray::number(padding.size(), 16) + "\r\n" + padding + "\r\n" : padding;
+    auto left = std::make_shared<qint64>(chunked ? -1 : HugeSize);
+    const auto feed = [socket, piece, left] {
+        while (socket->bytesToWrite() < 4 * piece.size() && *left != 0) {
+            socket->write(piece);
+            if (*left > 0)
+                *left = std::max<qint64>(0, *left - piece.size());
+        }
+        if (*left == 0 && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
 }
 
 QByteArray TFakeRouter::Control(const QString &action, const QByteArray &body)

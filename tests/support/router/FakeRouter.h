@@ -19,6 +19,17 @@ class TFakeRouter : public QObject
     Q_OBJECT
 
 public:
+    // How the description is served: whole, or as a device that would fill the memory or hold the caller.
+    enum class TDescription {
+        dsWhole,
+        dsHugeSized,   // 100 MB after a Content-Length that says so
+        dsHugeUnsized, // 100 MB with no length, ended by closing
+        dsEndless,     // chunks that never end
+        dsTrickling,   // the real description, one byte every TrickleMs
+    };
+    static constexpr qint64 HugeSize = 100 * 1024 * 1024;
+    static constexpr int TrickleMs = 200;
+
     struct TCall {
         QString Action;
         QString Protocol;
@@ -33,6 +44,10 @@ public:
     // Listens on a free loopback port.
     bool Listen();
     QString DescriptionUrl() const;
+
+    void SetDescription(TDescription description);
+    // The description requests received, whole or not.
+    int DescriptionRequests() const;
 
     // What GetExternalIPAddress and GetStatusInfo answer.
     void SetExternalAddress(const QString &address);
@@ -56,7 +71,7 @@ private:
 
     void Serve(QTcpSocket *socket);
     void Answer(QTcpSocket *socket, const QByteArray &request);
-    QByteArray Description() const;
+    void Stream(QTcpSocket *socket, TDescription description);
     // Called with FLock held.
     QByteArray Control(const QString &action, const QByteArray &body);
 
@@ -64,6 +79,8 @@ private:
     mutable QMutex FLock;
     QString FExternalAddress = "81.2.69.160";
     QString FStatus = "Connected";
+    TDescription FDescription = TDescription::dsWhole;
+    int FDescriptionRequests = 0;
     QHash<QString, TFailure> FFailures;
     QStringList FHeld;
     QList<TCall> FCalls;
