@@ -373,23 +373,30 @@ private slots:
         QCOMPARE(FRouter->CallsOf("AddPortMapping").size(), 1);
     }
 
-    // A router that never answers the mapping holds the worker; leaving must neither wait for it nor keep the
-    // late answer, and the mapping it may have made is still taken back afterwards.
+    // A router that never answers holds the worker, while it is being found or asked for the mapping. Leaving
+    // must neither wait for it nor keep the late answer, and a mapping it may have made is still taken back
+    // afterwards.
     void RouterHangs_data()
     {
         QTest::addColumn<TEnding>("ending");
-        QTest::newRow("listening stops") << TEnding::enStop;
-        QTest::newRow("program exits") << TEnding::enDestroy;
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("removals");
+        QTest::newRow("mapping, listening stops") << TEnding::enStop << "AddPortMapping" << 1;
+        QTest::newRow("mapping, program exits") << TEnding::enDestroy << "AddPortMapping" << 1;
+        // Within the ten seconds of the exchange, so the destructor has to give up on the worker.
+        QTest::newRow("status, program exits") << TEnding::enDestroy << "GetStatusInfo" << 0;
     }
 
     void RouterHangs()
     {
         QFETCH(TEnding, ending);
-        FRouter->Hold("AddPortMapping");
+        QFETCH(QString, held);
+        QFETCH(int, removals);
+        FRouter->Hold(held);
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
         QSignalSpy changes(&mapper, &TPortMapper::stateChanged);
         mapper.Start(GamePort);
-        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("AddPortMapping").size(), 1, RouterWait);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf(held).size(), 1, RouterWait);
 
         QElapsedTimer leaving;
         leaving.start();
@@ -400,7 +407,7 @@ private slots:
         const auto bound = TPortMapperWorker::ExitWait + std::chrono::seconds(1);
         QVERIFY2(leaving.elapsed() < bound.count(), qPrintable(QString::number(leaving.elapsed())));
 
-        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), removals, RouterWait);
         if (FMapper) {
             QCOMPARE(mapper.State(), TState::psOff);
             QCOMPARE(changes.count(), 2);
