@@ -29,8 +29,15 @@ TPortMapper::TState StateOf(TPortMapperWorker::TOutcome outcome)
 } // namespace
 
 TPortMapper::TPortMapper(QObject *parent)
-    : QObject(parent), FRenewal(new QTimer(this)), FExchangeTime(TPortMapperWorker::ExchangeTime)
+    : QObject(parent), FRenewal(new QTimer(this)), FAnswerWait(new QTimer(this)),
+      FExchangeTime(TPortMapperWorker::ExchangeTime)
 {
+    FAnswerWait->setSingleShot(true);
+    connect(FAnswerWait, &QTimer::timeout, this, [this] {
+        if (FState == TState::psTrying)
+            SetState(TState::psUnanswered, {},
+                     QStringLiteral("no word from the router within %1 ms").arg(FExchangeTime.count()));
+    });
     FWorker = std::make_unique<TPortMapperWorker>([this](const TPortMapperWorker::TReport &report) {
         // Runs on the worker thread, and only while this object is alive: the worker's destructor cuts it off
         // under the same lock before anything here goes away.
@@ -49,6 +56,7 @@ TPortMapper::TPortMapper(QObject *parent)
 TPortMapper::~TPortMapper()
 {
     FRenewal->stop();
+    FAnswerWait->stop();
     FWorker.reset();
 }
 
@@ -96,12 +104,15 @@ void TPortMapper::Begin()
     ++FGeneration;
     SetState(TState::psTrying);
     FWorker->Open(FGeneration, FPort, FLease, FAim, FExchangeTime);
+    // A moment past the worker's own deadline, so that its answer, which says more, comes first.
+    FAnswerWait->start(FExchangeTime + std::chrono::seconds(1));
 }
 
 void TPortMapper::End()
 {
     ++FGeneration;
     FRenewal->stop();
+    FAnswerWait->stop();
     FWorker->Close();
     SetState(TState::psOff);
 }
@@ -111,6 +122,7 @@ void TPortMapper::Apply(int generation, TState state, const QString &externalAdd
 {
     if (generation != FGeneration)
         return;
+    FAnswerWait->stop();
     // Renewed at half of what was granted, so that one lost renewal still leaves time for the next one.
     if (state == TState::psOpened) {
         const std::chrono::seconds granted = lease.count() > 0 ? std::min(lease, FLease) : FLease;

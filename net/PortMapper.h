@@ -68,6 +68,10 @@ private:
 
     std::unique_ptr<TPortMapperWorker> FWorker;
     QTimer *FRenewal = nullptr;
+    // Stands in for the worker's answer when none comes in time: the worker honours the deadline in every
+    // router call, but may still be held elsewhere, e.g. in the library's print to a standard error that
+    // nobody reads.
+    QTimer *FAnswerWait = nullptr;
     TRouterAim FAim;
     std::chrono::seconds FLease = LongestLease;
     std::chrono::milliseconds FExchangeTime;

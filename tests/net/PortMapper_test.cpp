@@ -337,6 +337,21 @@ private slots:
         QVERIFY2(growth < MemoryGrowthCap, qPrintable(QString::number(growth)));
     }
 
+    // The worker honours the deadline in its router calls, but may be held elsewhere: here still in the call
+    // of an earlier start. The line does not wait for it past the deadline.
+    void LineDoesNotWaitForHeldWorker()
+    {
+        FRouter->Hold("GetStatusInfo");
+        TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
+        mapper.Start(GamePort);
+        QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("GetStatusInfo").size(), 1, RouterWait);
+        mapper.SetExchangeTime(std::chrono::milliseconds(200));
+        mapper.Start(GamePort + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psUnanswered, RouterWait);
+        // The worker's own answer would name the call that went unanswered.
+        QVERIFY2(mapper.Reason().contains("no word from the router"), qPrintable(mapper.Reason()));
+    }
+
     void RenewsBeforeLeaseEnds()
     {
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
