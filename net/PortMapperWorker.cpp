@@ -88,7 +88,7 @@ struct TMapping {
     void Remove()
     {
         if (Gateway && Held) {
-            // At exit the worker is waited for only this long: a later answer would be heard by nobody.
+            // The mapper waits this long for the removal at exit; past that the program is gone.
             Gateway->SetDeadline(TRouterGateway::TClock::now() + TPortMapperWorker::ExitWait);
             Gateway->Unmap(Port);
         }

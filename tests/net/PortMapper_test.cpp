@@ -117,8 +117,17 @@ private slots:
         FRouterThread.wait();
     }
 
+    void MapsThroughUpnp_data()
+    {
+        QTest::addColumn<TFakeRouter::TDescription>("description");
+        QTest::newRow("description whole") << TFakeRouter::TDescription::dsWhole;
+        QTest::newRow("description in chunks") << TFakeRouter::TDescription::dsChunked;
+    }
+
     void MapsThroughUpnp()
     {
+        QFETCH(TFakeRouter::TDescription, description);
+        FRouter->SetDescription(description);
         TPortMapper &mapper = NewMapper(FRouter->DescriptionUrl());
         QSignalSpy changes(&mapper, &TPortMapper::stateChanged);
         mapper.Start(GamePort);

@@ -232,6 +232,17 @@ void TFakeRouter::Stream(QTcpSocket *socket, TDescription description)
         timer->start(TrickleMs);
         return;
     }
+    if (description == TDescription::dsChunked) {
+        QByteArray chunks = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n"
+                            "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < DescriptionXml.size(); at += 300) {
+            const QByteArray piece = DescriptionXml.mid(at, 300);
+            chunks += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        socket->write(chunks + "0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     const bool chunked = description == TDescription::dsEndless;
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n";
     if (description == TDescription::dsHugeSized)

@@ -22,6 +22,7 @@ public:
     // How the description is served: whole, or as a device that would fill the memory or hold the caller.
     enum class TDescription {
         dsWhole,
+        dsChunked,     // the real description in chunks, as some routers send it
         dsHugeSized,   // 100 MB after a Content-Length that says so
         dsHugeUnsized, // 100 MB with no length, ended by closing
         dsEndless,     // chunks that never end
