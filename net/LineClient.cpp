@@ -4,7 +4,6 @@
 #include "TcpLineConnection.h"
 #include "TypedAddress.h"
 
-#include <QHostInfo>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -47,9 +46,8 @@ TLineClient::TFailure FailureOf(QAbstractSocket::SocketError error)
 TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
     : QObject(parent), FCommands(TCommandTable::JoinerTable(handlers))
 {
-    FLookup = [this](const QString &name, std::function<void(QList<QHostAddress>)> done) {
-        QHostInfo::lookupHost(name, this,
-                              [done = std::move(done)](const QHostInfo &info) { done(info.addresses()); });
+    FLookup = [this](const QString &name, std::function<void(THostLookup::TAnswer)> done) {
+        THostLookup::Start(name, this, std::move(done));
     };
     FConnectTimer.setSingleShot(true);
     connect(&FConnectTimer, &QTimer::timeout, this,
@@ -90,23 +88,26 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     const QString &name = typed.Host;
     QHostAddress literal;
     if (literal.setAddress(name)) {
-        TryAddresses({literal});
+        TryAddresses({THostLookup::TOutcome::loFound, {literal}});
         return;
     }
     const int attempt = ++FAttempt;
-    FLookup(name, [this, attempt](QList<QHostAddress> addresses) {
+    FLookup(name, [this, attempt](const THostLookup::TAnswer &answer) {
         if (attempt == FAttempt && FConnecting)
-            TryAddresses(addresses);
+            TryAddresses(answer);
     });
 }
 
-void TLineClient::TryAddresses(const QList<QHostAddress> &addresses)
+void TLineClient::TryAddresses(const THostLookup::TAnswer &answer)
 {
-    if (addresses.isEmpty()) {
-        ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
+    if (answer.Addresses.isEmpty()) {
+        if (answer.Outcome == THostLookup::TOutcome::loNoAnswer)
+            ConnectFailedWith("No answer from the name server", TFailure::cfNoNameServer);
+        else
+            ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
         return;
     }
-    FAddresses = addresses;
+    FAddresses = answer.Addresses;
     StartRound();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandTable.h"
+#include "HostLookup.h"
 
 #include <QByteArrayList>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@ public:
         cfHostNotFound, // the name has no address
         cfTurnedAway,   // the creator already plays with someone and sent its 300 line
         cfOtherPort,    // the address was typed with a port other than the game's
+        cfNoNameServer, // no name server answered the lookup: the network or the server is down
     };
     Q_ENUM(TFailure)
 
@@ -46,9 +48,9 @@ public:
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
     // message.
     using TConnectedHandler = std::function<void(TLineConnection &)>;
-    // Looks a host name up and hands its addresses, none when it has none, to done; done may run at once or
-    // later on this thread. The system's resolver unless replaced (a test's names need no hosts file).
-    using TLookup = std::function<void(const QString &name, std::function<void(QList<QHostAddress>)> done)>;
+    // Looks a host name up and hands the answer to done; done may run at once or later on this thread.
+    // THostLookup unless replaced (a test's names need no hosts file).
+    using TLookup = std::function<void(const QString &name, std::function<void(THostLookup::TAnswer)> done)>;
     // Makes the socket of one connect attempt; the client takes it over. A plain QTcpSocket unless replaced
     // (a test's socket can fail the way a creator that drops the attempt makes it fail, without the wait).
     using TSocketFactory = std::function<QTcpSocket *()>;
@@ -104,7 +106,7 @@ signals:
     void waitFailed(const QByteArray &message);
 
 private:
-    void TryAddresses(const QList<QHostAddress> &addresses);
+    void TryAddresses(const THostLookup::TAnswer &answer);
     void StartRound();
     void ConnectNext();
     void SocketFailed(QTcpSocket *socket);

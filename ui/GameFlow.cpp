@@ -210,6 +210,8 @@ QString TfrmMain::JoinFailureText(TLineClient::TFailure reason)
             .arg(GamePort);
     case TLineClient::TFailure::cfHostNotFound:
         return QStringLiteral("Нет компьютера с таким именем.");
+    case TLineClient::TFailure::cfNoNameServer:
+        return QStringLiteral("Нет связи с сервером имён: проверьте подключение к сети.");
     case TLineClient::TFailure::cfTurnedAway:
         return QStringLiteral("По этому адресу уже идёт игра.");
     case TLineClient::TFailure::cfOtherPort:

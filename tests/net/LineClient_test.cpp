@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <semaphore>
 
 namespace
 {
@@ -304,8 +306,6 @@ private slots:
         QTest::newRow("nobody listens") << QString("127.0.0.1") << false << TLineClient::TFailure::cfRefused;
         QTest::newRow("nobody listens on IPv6")
             << QString("::1") << false << TLineClient::TFailure::cfRefused;
-        QTest::newRow("unknown host")
-            << QString("no-such-host.invalid") << false << TLineClient::TFailure::cfHostNotFound;
         QTest::newRow("no answer") << QString("127.0.0.1") << true << TLineClient::TFailure::cfTimedOut;
     }
 
@@ -385,6 +385,66 @@ private slots:
         QVERIFY(client->IsConnected());
     }
 
+    // The system's resolver runs on a thread of its own; a table stands in for it, so that no name server is
+    // asked. A name the server does not know and a server that does not answer are told apart.
+    void lookupOutcomes_data()
+    {
+        QTest::addColumn<THostLookup::TOutcome>("outcome");
+        QTest::addColumn<bool>("joins");
+        QTest::addColumn<TLineClient::TFailure>("reason");
+        using O = THostLookup::TOutcome;
+        using F = TLineClient::TFailure;
+        QTest::newRow("found") << O::loFound << true << F::cfOther;
+        QTest::newRow("no such name") << O::loNoSuchName << false << F::cfHostNotFound;
+        QTest::newRow("name server silent") << O::loNoAnswer << false << F::cfNoNameServer;
+    }
+
+    void lookupOutcomes()
+    {
+        QFETCH(THostLookup::TOutcome, outcome);
+        QFETCH(bool, joins);
+        QFETCH(TLineClient::TFailure, reason);
+        QByteArrayList asked;
+        const THostLookup::TResolver system = THostLookup::SetResolver([&](const QByteArray &name) {
+            asked << name; // on the lookup's thread, read only once the answer is back
+            THostLookup::TAnswer answer{outcome, {}};
+            if (outcome == THostLookup::TOutcome::loFound)
+                answer.Addresses = {QHostAddress(QHostAddress::LocalHost)};
+            return answer;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(QString::fromUtf8("игра.example"), listener->serverPort());
+        if (joins)
+            QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
+        else
+            QTRY_COMPARE(failed.count(), 1);
+        THostLookup::SetResolver(system);
+        QCOMPARE(asked, QByteArrayList{"xn--80afo7a.example"});
+        if (!joins)
+            QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
+    }
+
+    // A lookup still under way when the client goes away (the window closed) holds nothing up and answers
+    // nobody: the client's end does not wait for the resolver, whose late answer is dropped.
+    void pendingLookupOutlivesTheClient()
+    {
+        std::binary_semaphore release(0);
+        std::atomic<bool> returned = false;
+        const THostLookup::TResolver system = THostLookup::SetResolver([&](const QByteArray &) {
+            release.acquire();
+            returned = true;
+            return THostLookup::TAnswer{THostLookup::TOutcome::loFound,
+                                        {QHostAddress(QHostAddress::LocalHost)}};
+        });
+        client->ConnectToHost("creator.example", listener->serverPort());
+        THostLookup::SetResolver(system);
+        client.reset();
+        release.release();
+        QVERIFY(Spin([&] { return returned.load(); }));
+        QTest::qWait(20);
+        QVERIFY(!creator);
+    }
+
     // The game listens on one port only: an address typed with another one is not tried at all.
     void refusesAnotherPort()
     {
@@ -421,9 +481,10 @@ private slots:
         QFETCH(QList<QHostAddress>, addresses);
         QFETCH(bool, joins);
         QStringList asked;
-        client->SetLookup([&](const QString &name, std::function<void(QList<QHostAddress>)> done) {
+        client->SetLookup([&](const QString &name, std::function<void(THostLookup::TAnswer)> done) {
             asked << name;
-            done(addresses);
+            done({addresses.isEmpty() ? THostLookup::TOutcome::loNoSuchName : THostLookup::TOutcome::loFound,
+                  addresses});
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         client->ConnectToHost("creator.example", listener->serverPort(), std::chrono::seconds(10));
@@ -459,8 +520,9 @@ private slots:
         const bool joins = drops < std::numeric_limits<int>::max();
         int attempts = 0;
         client->SetSocketFactory([&] { return new TDroppedSocket(attempts++ < drops); });
-        client->SetLookup([&](const QString &, std::function<void(QList<QHostAddress>)> done) {
-            done(QList<QHostAddress>(addresses, QHostAddress(QHostAddress::LocalHost)));
+        client->SetLookup([&](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  QList<QHostAddress>(addresses, QHostAddress(QHostAddress::LocalHost))});
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         QSignalSpy connected(client.get(), &TLineClient::connected);
