@@ -4,9 +4,11 @@
 #include "TcpLineConnection.h"
 #include "TypedAddress.h"
 
+#include <QNetworkInterface>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -36,9 +38,26 @@ TLineClient::TFailure FailureOf(QAbstractSocket::SocketError error)
         return TLineClient::TFailure::cfHostNotFound;
     case QAbstractSocket::SocketTimeoutError:
         return TLineClient::TFailure::cfTimedOut;
-    default:
-        return TLineClient::TFailure::cfOther;
+    default: // NetworkError (no route, host unreachable) above all; no other tells the player more
+        return TLineClient::TFailure::cfUnreachable;
     }
+}
+
+// A link-local address (fe80::/10) exists once per link, so it means nothing without the interface of
+// this machine it is reached through; the system would try it without one and fail in ways that read as
+// "refused".
+bool LacksInterface(const QHostAddress &address)
+{
+    if (address.protocol() != QAbstractSocket::IPv6Protocol || !address.isLinkLocal())
+        return false;
+    const QString scope = address.scopeId();
+    if (scope.isEmpty())
+        return true;
+    bool isNumber = false;
+    const int index = scope.toInt(&isNumber);
+    if (isNumber)
+        return QNetworkInterface::interfaceNameFromIndex(index).isEmpty();
+    return QNetworkInterface::interfaceIndexFromName(scope) == 0;
 }
 
 } // namespace
@@ -107,7 +126,13 @@ void TLineClient::TryAddresses(const THostLookup::TAnswer &answer)
             ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
         return;
     }
-    FAddresses = answer.Addresses;
+    FAddresses.clear();
+    std::copy_if(answer.Addresses.begin(), answer.Addresses.end(), std::back_inserter(FAddresses),
+                 [](const QHostAddress &address) { return !LacksInterface(address); });
+    if (FAddresses.isEmpty()) {
+        ConnectFailedWith("No such network interface", TFailure::cfNoInterface);
+        return;
+    }
     StartRound();
 }
 

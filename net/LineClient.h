@@ -35,6 +35,8 @@ public:
         cfTurnedAway,   // the creator already plays with someone and sent its 300 line
         cfOtherPort,    // the address was typed with a port other than the game's
         cfNoNameServer, // no name server answered the lookup: the network or the server is down
+        cfNoInterface,  // a link-local IPv6 address without an interface of this machine after its '%'
+        cfUnreachable,  // the system has no way there: no route, the network is down
     };
     Q_ENUM(TFailure)
 

@@ -5,6 +5,7 @@
 #include "RawPeer.h"
 #include "Spin.h"
 
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -443,6 +444,50 @@ private slots:
         QVERIFY(Spin([&] { return returned.load(); }));
         QTest::qWait(20);
         QVERIFY(!creator);
+    }
+
+    // Every way a typed address can fail has a reason the window can word. A link-local address needs an
+    // interface of this machine; one on the loopback interface leaves nothing on the wire and finds no route.
+    void everyAddressFailureHasAReason_data()
+    {
+        QTest::addColumn<QString>("host"); // "%lo": the loopback interface, "%port": the creator's port
+        QTest::addColumn<TLineClient::TFailure>("reason");
+        using F = TLineClient::TFailure;
+        QTest::newRow("no such interface") << QString("fe80::1%nosuchif") << F::cfNoInterface;
+        QTest::newRow("no such interface, brackets and port")
+            << QString("[fe80::1%nosuchif]:%port") << F::cfNoInterface;
+        QTest::newRow("no interface at all") << QString("fe80::1") << F::cfNoInterface;
+        QTest::newRow("no such interface number") << QString("fe80::1%987654") << F::cfNoInterface;
+        QTest::newRow("nobody there on the interface") << QString("fe80::1%lo") << F::cfUnreachable;
+        QTest::newRow("nobody there on the interface number") << QString("fe80::1%lo#") << F::cfUnreachable;
+    }
+
+    void everyAddressFailureHasAReason()
+    {
+        QFETCH(QString, host);
+        QFETCH(TLineClient::TFailure, reason);
+        if (host.contains("%lo")) {
+            QNetworkInterface loopback;
+            for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+                if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+                    loopback = interface;
+            QTcpServer probe;
+            if (!loopback.isValid() || !probe.listen(QHostAddress::LocalHostIPv6, 0))
+                QSKIP("This system has no IPv6 loopback interface");
+            host.replace("%lo#", "%" + QString::number(loopback.index()));
+            host.replace("%lo", "%" + loopback.name());
+        }
+        host.replace("%port", QString::number(listener->serverPort()));
+        int attempts = 0;
+        client->SetSocketFactory([&] {
+            ++attempts;
+            return new QTcpSocket;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(host, listener->serverPort(), std::chrono::seconds(10));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
+        QCOMPARE(attempts, reason == TLineClient::TFailure::cfNoInterface ? 0 : 1);
     }
 
     // The game listens on one port only: an address typed with another one is not tried at all.

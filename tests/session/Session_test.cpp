@@ -266,6 +266,10 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks_data()
     QTest::newRow("nameServerSilent")
         << QStringLiteral("silent-server.example") << false
         << QStringLiteral("Нет связи с сервером имён: проверьте подключение к сети.");
+    QTest::newRow("noInterface") << QStringLiteral("fe80::1%nosuchif") << false
+                                 << QStringLiteral("Адрес fe80:… пишут с именем сетевого интерфейса этого "
+                                                   "компьютера после «%» (например, fe80::1%eth0): такой "
+                                                   "интерфейс не указан или его нет.");
     QTest::newRow("otherPort") << QStringLiteral("127.0.0.1:80") << false
                                << QStringLiteral("Игра всегда использует порт 4848.");
 }
