@@ -73,6 +73,18 @@ TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
             [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut, TFailure::cfTimedOut); });
     FRoundTimer.setSingleShot(true);
     connect(&FRoundTimer, &QTimer::timeout, this, &TLineClient::StartRound);
+    FNextAddressTimer.setSingleShot(true);
+    FNextAddressTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FNextAddressTimer, &QTimer::timeout, this, [this] {
+        if (FNextAddress < FAddresses.size())
+            ConnectNext();
+    });
+    FGreetingTimer.setSingleShot(true);
+    connect(&FGreetingTimer, &QTimer::timeout, this, [this] {
+        // Several connections made: only a greeting tells which one a creator serves.
+        if (FConnected.size() == 1)
+            SocketConnected(FConnected.first());
+    });
 }
 
 TLineClient::~TLineClient()
@@ -145,30 +157,96 @@ void TLineClient::StartRound()
 
 void TLineClient::ConnectNext()
 {
-    FSocket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
-    FSocket->setParent(this);
-    connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
-    connect(FSocket, &QTcpSocket::errorOccurred, this, [this, socket = FSocket] { SocketFailed(socket); });
-    FSocket->connectToHost(FAddresses.at(FNextAddress++), FPort);
+    auto *socket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
+    socket->setParent(this);
+    FSockets.append(socket);
+    connect(socket, &QTcpSocket::connected, this, [this, socket] { AttemptConnected(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { SocketFailed(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadGreeting(socket); });
+    if (FNextAddress + 1 < FAddresses.size())
+        FNextAddressTimer.start(NextAddressDelay);
+    socket->connectToHost(FAddresses.at(FNextAddress++), FPort);
+}
+
+// Two addresses of one name often reach the same creator, which serves the connection it accepted first and
+// turns the other away. So the winner is the attempt the creator greets, not the first connection made;
+// nothing is written on an attempt before it wins, so that a loser closed before its greeting costs no
+// creator its game.
+void TLineClient::AttemptConnected(QTcpSocket *socket)
+{
+    FConnected.append(socket);
+    FNextAddressTimer.stop();
+    if (FSockets.size() == 1) {
+        SocketConnected(socket);
+        return;
+    }
+    if (FConnected.size() == 1)
+        FGreetingTimer.start(GreetingWait);
+    ReadGreeting(socket);
+}
+
+void TLineClient::ReadGreeting(QTcpSocket *socket)
+{
+    if (!FConnected.contains(socket))
+        return;
+    const QByteArray buffered = socket->peek(socket->bytesAvailable());
+    QByteArray first;
+    for (const QByteArray &line : buffered.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            first = line;
+            break;
+        }
+    }
+    if (first.isEmpty() || !buffered.contains(first + '\n'))
+        return;
+    // Turned away while another attempt may still be the game: only the last one standing reports it.
+    if (first.trimmed().startsWith("300") && FSockets.size() > 1) {
+        DropAttempt(socket);
+        TakeLoneConnection();
+        return;
+    }
+    SocketConnected(socket);
+}
+
+// The only attempt left that has made its connection is taken without waiting for a greeting.
+void TLineClient::TakeLoneConnection()
+{
+    if (FSockets.size() == 1 && FConnected.size() == 1)
+        SocketConnected(FConnected.first());
 }
 
 void TLineClient::SocketFailed(QTcpSocket *socket)
 {
-    if (socket != FSocket)
+    if (!FSockets.contains(socket))
         return;
     const QAbstractSocket::SocketError error = socket->error();
     const QByteArray message = socket->errorString().toUtf8();
-    DropSocket();
+    const bool wasConnected = FConnected.contains(socket);
+    DropAttempt(socket);
     if (error == QAbstractSocket::SocketTimeoutError)
         FSawTimeout = true;
     if (error == QAbstractSocket::ConnectionRefusedError) {
         FSawRefusal = true;
         FRefusal = message;
     }
-    if (FNextAddress < FAddresses.size()) {
-        ConnectNext();
+    if (!FConnected.isEmpty()) {
+        TakeLoneConnection();
         return;
     }
+    if (FNextAddress < FAddresses.size() && !wasConnected) {
+        // A quick failure need not wait for the next address's turn.
+        if (FSockets.isEmpty()) {
+            FNextAddressTimer.stop();
+            ConnectNext();
+        }
+        return;
+    }
+    if (FSockets.isEmpty())
+        EndRound(error, message);
+}
+
+void TLineClient::EndRound(QAbstractSocket::SocketError error, const QByteArray &message)
+{
     // A creator whose SYNs are dropped times out in the system long before the program's limit; every
     // address gets another go until that limit ends the connect. Once one has timed out, the others may
     // fail at once (the network is down, nothing listens yet): the floor keeps that from becoming a loop.
@@ -231,12 +309,15 @@ void TLineClient::SendAndWait(QByteArrayView command)
     FWaiting = true;
 }
 
-void TLineClient::SocketConnected()
+void TLineClient::SocketConnected(QTcpSocket *socket)
 {
     FConnecting = false;
     FConnectTimer.stop();
-    QTcpSocket *socket = FSocket;
-    FSocket = nullptr;
+    FNextAddressTimer.stop();
+    FGreetingTimer.stop();
+    FSockets.removeOne(socket);
+    FConnected.removeOne(socket);
+    DropSocket();
     socket->disconnect(this);
     auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
     FConnection = connection;
@@ -273,14 +354,22 @@ void TLineClient::ConnectFailedWith(const QByteArray &message, TFailure reason)
     emit connectFailed(message, reason);
 }
 
+// Drops every attempt still under way.
 void TLineClient::DropSocket()
 {
-    if (!FSocket)
-        return;
-    FSocket->disconnect(this);
-    FSocket->abort();
-    FSocket->deleteLater();
-    FSocket = nullptr;
+    FNextAddressTimer.stop();
+    FGreetingTimer.stop();
+    while (!FSockets.isEmpty())
+        DropAttempt(FSockets.first());
+}
+
+void TLineClient::DropAttempt(QTcpSocket *socket)
+{
+    FSockets.removeOne(socket);
+    FConnected.removeOne(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void TLineClient::DropConnection()

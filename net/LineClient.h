@@ -45,6 +45,12 @@ public:
     // doubles from the first to the longest, so that a network that is down costs a few attempts.
     static constexpr std::chrono::milliseconds FirstRoundFloor = std::chrono::seconds(1);
     static constexpr std::chrono::milliseconds LongestRoundFloor = std::chrono::seconds(8);
+    // A name's next address is tried this long after the previous one started, without waiting for it to
+    // fail (Happy Eyeballs, RFC 8305): an address whose packets are dropped costs this instead of a minute.
+    static constexpr std::chrono::milliseconds NextAddressDelay = std::chrono::milliseconds(250);
+    // A connection made while other attempts are still connecting waits at most this long for the
+    // creator's first line before it is taken all the same (a creator that greets nobody).
+    static constexpr std::chrono::milliseconds GreetingWait = std::chrono::seconds(2);
 
     // Runs once the connection is made, before anything the creator sent is read; it may write lines. A
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
@@ -65,12 +71,13 @@ public:
     void SetSocketFactory(TSocketFactory factory) { FSocketFactory = std::move(factory); }
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
-    // whose addresses are tried in turn; any of them may be followed by ":port", which must be this port. An
-    // address that times out in the system's own connect (about a minute when the creator's firewall drops
-    // the attempt) has every address tried again, in rounds at least the round floor apart, while timeLimit
-    // lasts. The outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the
-    // system's reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
-    // differently). Throws TProtocolError while a connect is under way or a connection is open.
+    // whose addresses are tried NextAddressDelay apart, the game being the one the creator greets; any of
+    // them may be followed by ":port", which must be this port. An address that times out in the system's own
+    // connect (about a minute when the creator's firewall drops the attempt) has every address tried again,
+    // in rounds at least the round floor apart, while timeLimit lasts. The outcome is connected() or
+    // connectFailed(): "Connect timed out." after timeLimit, or the system's reason (unknown host, refused,
+    // unreachable; refused wins over the others when addresses failed differently). Throws TProtocolError
+    // while a connect is under way or a connection is open.
     void ConnectToHost(const QString &host, quint16 port,
                        std::chrono::milliseconds timeLimit = ConnectTimeLimit);
     // Drops a connect under way or an open connection without any signal (for the window's own end).
@@ -112,7 +119,12 @@ private:
     void StartRound();
     void ConnectNext();
     void SocketFailed(QTcpSocket *socket);
-    void SocketConnected();
+    void AttemptConnected(QTcpSocket *socket);
+    void ReadGreeting(QTcpSocket *socket);
+    void TakeLoneConnection();
+    void SocketConnected(QTcpSocket *socket);
+    void DropAttempt(QTcpSocket *socket);
+    void EndRound(QAbstractSocket::SocketError error, const QByteArray &message);
     void ConnectFailedWith(const QByteArray &message, TFailure reason);
     void DropSocket();
     void DropConnection();
@@ -137,7 +149,12 @@ private:
     bool FSawTimeout = false;
     bool FSawRefusal = false;
     QByteArray FRefusal;
-    QTcpSocket *FSocket = nullptr; // the address being tried
+    // The attempts under way, in the order they started; a socket in FConnected has made its connection and
+    // waits for the creator's first line.
+    QList<QTcpSocket *> FSockets;
+    QList<QTcpSocket *> FConnected;
+    QTimer FNextAddressTimer;
+    QTimer FGreetingTimer;
     QPointer<TTcpLineConnection> FConnection;
     bool FWaiting = false;
     QByteArrayList FAnswer;

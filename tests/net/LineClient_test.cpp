@@ -1,11 +1,14 @@
 #include "FailureOf.h"
 #include "LineClient.h"
 #include "LineConnection.h"
+#include "LineServer.h"
 #include "ProtocolError.h"
 #include "RawPeer.h"
 #include "Spin.h"
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -44,6 +47,44 @@ public:
 
 private:
     bool FDrops;
+};
+
+// A connect attempt that starts late, or goes to another port than the one asked for (a creator's address
+// whose packets are dropped: a listener with a full queue, on this machine).
+class TRedirectedSocket : public QTcpSocket
+{
+public:
+    TRedirectedSocket(std::chrono::milliseconds delay, quint16 port) : FDelay(delay), FPort(port) {}
+
+    using QTcpSocket::connectToHost;
+    void connectToHost(const QString &hostName, quint16 port, OpenMode mode,
+                       NetworkLayerProtocol protocol) override
+    {
+        const quint16 to = FPort ? FPort : port;
+        QTimer::singleShot(FDelay, this,
+                           [=, this] { QTcpSocket::connectToHost(hostName, to, mode, protocol); });
+    }
+
+private:
+    std::chrono::milliseconds FDelay;
+    quint16 FPort;
+};
+
+// A listener that never accepts, with its one queued place taken: the system drops further connects
+// without an answer, as a creator's firewall does.
+struct TBlackhole {
+    QTcpServer Listener;
+    QTcpSocket Queued;
+
+    bool Open()
+    {
+        Listener.setListenBacklogSize(0);
+        if (!Listener.listen(QHostAddress::LocalHost, 0))
+            return false;
+        Listener.pauseAccepting();
+        Queued.connectToHost(QHostAddress::LocalHost, Listener.serverPort());
+        return QTest::qWaitFor([&] { return Queued.state() == QAbstractSocket::ConnectedState; });
+    }
 };
 } // namespace
 
@@ -488,6 +529,93 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
         QCOMPARE(attempts, reason == TLineClient::TFailure::cfNoInterface ? 0 : 1);
+    }
+
+    // A name whose first address drops the attempt: the next one starts without waiting for the system to
+    // give up on the first, and the game is joined through it at once.
+    void joinsThroughTheNextAddressWhileTheFirstIsSilent()
+    {
+        TBlackhole blackhole;
+        QVERIFY(blackhole.Open());
+        greeting = "NAME NC\r\n200 helo\r\n";
+        int attempts = 0;
+        client->SetSocketFactory([&]() -> QTcpSocket * {
+            return new TRedirectedSocket(std::chrono::milliseconds(0),
+                                         attempts++ == 0 ? blackhole.Listener.serverPort() : 0);
+        });
+        client->SetLookup([](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHost)}});
+        });
+        QElapsedTimer joining;
+        joining.start();
+        client->ConnectToHost("creator.example", listener->serverPort());
+        QVERIFY(Spin([&] { return client->IsConnected() || !client->IsConnecting(); }));
+        const qint64 took = joining.elapsed();
+        QVERIFY(client->IsConnected());
+        QCOMPARE(attempts, 2);
+        // The first attempt would have taken the system's minute; the second starts after NextAddressDelay.
+        QVERIFY2(took >= TLineClient::NextAddressDelay.count() && took < 1000, QByteArray::number(took));
+        QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+    }
+
+    // Both addresses of a name reach one creator of this program, which serves the connection it accepted
+    // first and turns the other away. Whichever attempt connects first, the game is the one the creator
+    // greeted: it stays open and gets the joiner's NAME, and the loser never costs the creator its game.
+    void bothAddressesReachOneCreator_data()
+    {
+        // How long each attempt's connect is held after the attempt starts; the second starts
+        // NextAddressDelay after the first, so a first held longer is still connecting then.
+        QTest::addColumn<int>("firstHeld");
+        QTest::addColumn<int>("secondHeld");
+        const int next = int(TLineClient::NextAddressDelay.count());
+        QTest::newRow("second connects first") << next + 100 << 0;
+        QTest::newRow("both connect together") << next + 30 << 30;
+        QTest::newRow("together, the second a little ahead") << next + 30 << 25;
+        QTest::newRow("together, the first a little ahead") << next + 25 << 30;
+        QTest::newRow("first connects first, second right after") << next + 30 << 40;
+        QTest::newRow("first connects while the second is held") << next + 30 << 200;
+    }
+
+    void bothAddressesReachOneCreator()
+    {
+        QFETCH(int, firstHeld);
+        QFETCH(int, secondHeld);
+        TCommandHandlers handlers;
+        handlers.Name = [](const TCommand &) {};
+        TLineServer server(handlers);
+        int served = 0;
+        QList<QPointer<TLineConnection>> games;
+        QByteArrayList names;
+        server.SetConnectHandler([&](TLineConnection &connection) {
+            ++served;
+            games.append(&connection);
+            connect(&connection, &TLineConnection::lineReceived, this,
+                    [&](const QByteArray &line) { names.append(line); });
+        });
+        server.StartListening(0);
+        const bool dualStack = server.ListensOnIPv6();
+        int attempts = 0;
+        client->SetSocketFactory([&]() -> QTcpSocket * {
+            const int held = attempts++ == 0 ? firstHeld : secondHeld;
+            return new TRedirectedSocket(std::chrono::milliseconds(held), 0);
+        });
+        client->SetLookup([&](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  {dualStack ? QHostAddress(QHostAddress::LocalHostIPv6)
+                             : QHostAddress(QHostAddress::LocalHost),
+                   QHostAddress(QHostAddress::LocalHost)}});
+        });
+        client->ConnectToHost("creator.example", server.ServerPort());
+        QVERIFY(Spin([&] { return client->IsConnected() || !client->IsConnecting(); }));
+        QVERIFY(client->IsConnected());
+        QCOMPARE(attempts, 2);
+        QVERIFY(Spin([&] { return names.contains("NAME NJ"); }));
+        QTest::qWait(100);
+        QCOMPARE(served, 1);
+        QVERIFY(server.ServedConnection() != nullptr);
+        QVERIFY(server.ServedConnection() == games.first().data());
+        QVERIFY(client->IsConnected());
     }
 
     // The game listens on one port only: an address typed with another one is not tried at all.
