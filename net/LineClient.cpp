@@ -221,7 +221,6 @@ void TLineClient::SocketFailed(QTcpSocket *socket)
         return;
     const QAbstractSocket::SocketError error = socket->error();
     const QByteArray message = socket->errorString().toUtf8();
-    const bool wasConnected = FConnected.contains(socket);
     DropAttempt(socket);
     if (error == QAbstractSocket::SocketTimeoutError)
         FSawTimeout = true;
@@ -233,12 +232,10 @@ void TLineClient::SocketFailed(QTcpSocket *socket)
         TakeLoneConnection();
         return;
     }
-    if (FNextAddress < FAddresses.size() && !wasConnected) {
-        // A quick failure need not wait for the next address's turn.
-        if (FSockets.isEmpty()) {
-            FNextAddressTimer.stop();
-            ConnectNext();
-        }
+    if (FNextAddress < FAddresses.size()) {
+        // A failure need not wait for the next address's turn.
+        FNextAddressTimer.stop();
+        ConnectNext();
         return;
     }
     if (FSockets.isEmpty())
