@@ -4,10 +4,11 @@
 #include "TcpLineConnection.h"
 #include "TypedAddress.h"
 
-#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -37,9 +38,26 @@ TLineClient::TFailure FailureOf(QAbstractSocket::SocketError error)
         return TLineClient::TFailure::cfHostNotFound;
     case QAbstractSocket::SocketTimeoutError:
         return TLineClient::TFailure::cfTimedOut;
-    default:
-        return TLineClient::TFailure::cfOther;
+    default: // NetworkError (no route, host unreachable) above all; no other tells the player more
+        return TLineClient::TFailure::cfUnreachable;
     }
+}
+
+// A link-local address (fe80::/10) exists once per link, so it means nothing without the interface of
+// this machine it is reached through; the system would try it without one and fail in ways that read as
+// "refused".
+bool LacksInterface(const QHostAddress &address)
+{
+    if (address.protocol() != QAbstractSocket::IPv6Protocol || !address.isLinkLocal())
+        return false;
+    const QString scope = address.scopeId();
+    if (scope.isEmpty())
+        return true;
+    bool isNumber = false;
+    const int index = scope.toInt(&isNumber);
+    if (isNumber)
+        return QNetworkInterface::interfaceNameFromIndex(index).isEmpty();
+    return QNetworkInterface::interfaceIndexFromName(scope) == 0;
 }
 
 } // namespace
@@ -47,15 +65,26 @@ TLineClient::TFailure FailureOf(QAbstractSocket::SocketError error)
 TLineClient::TLineClient(const TCommandHandlers &handlers, QObject *parent)
     : QObject(parent), FCommands(TCommandTable::JoinerTable(handlers))
 {
-    FLookup = [this](const QString &name, std::function<void(QList<QHostAddress>)> done) {
-        QHostInfo::lookupHost(name, this,
-                              [done = std::move(done)](const QHostInfo &info) { done(info.addresses()); });
+    FLookup = [this](const QString &name, std::function<void(THostLookup::TAnswer)> done) {
+        THostLookup::Start(name, this, std::move(done));
     };
     FConnectTimer.setSingleShot(true);
     connect(&FConnectTimer, &QTimer::timeout, this,
             [this] { ConnectFailedWith(ProtocolMessages::ConnectTimedOut, TFailure::cfTimedOut); });
     FRoundTimer.setSingleShot(true);
     connect(&FRoundTimer, &QTimer::timeout, this, &TLineClient::StartRound);
+    FNextAddressTimer.setSingleShot(true);
+    FNextAddressTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FNextAddressTimer, &QTimer::timeout, this, [this] {
+        if (FNextAddress < FAddresses.size())
+            ConnectNext();
+    });
+    FGreetingTimer.setSingleShot(true);
+    connect(&FGreetingTimer, &QTimer::timeout, this, [this] {
+        // Several connections made: only a greeting tells which one a creator serves.
+        if (FConnected.size() == 1)
+            SocketConnected(FConnected.first());
+    });
 }
 
 TLineClient::~TLineClient()
@@ -90,23 +119,32 @@ void TLineClient::ConnectToHost(const QString &host, quint16 port, std::chrono::
     const QString &name = typed.Host;
     QHostAddress literal;
     if (literal.setAddress(name)) {
-        TryAddresses({literal});
+        TryAddresses({THostLookup::TOutcome::loFound, {literal}});
         return;
     }
     const int attempt = ++FAttempt;
-    FLookup(name, [this, attempt](QList<QHostAddress> addresses) {
+    FLookup(name, [this, attempt](const THostLookup::TAnswer &answer) {
         if (attempt == FAttempt && FConnecting)
-            TryAddresses(addresses);
+            TryAddresses(answer);
     });
 }
 
-void TLineClient::TryAddresses(const QList<QHostAddress> &addresses)
+void TLineClient::TryAddresses(const THostLookup::TAnswer &answer)
 {
-    if (addresses.isEmpty()) {
-        ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
+    if (answer.Addresses.isEmpty()) {
+        if (answer.Outcome == THostLookup::TOutcome::loNoAnswer)
+            ConnectFailedWith("No answer from the name server", TFailure::cfNoNameServer);
+        else
+            ConnectFailedWith("Host not found", TFailure::cfHostNotFound);
         return;
     }
-    FAddresses = addresses;
+    FAddresses.clear();
+    std::copy_if(answer.Addresses.begin(), answer.Addresses.end(), std::back_inserter(FAddresses),
+                 [](const QHostAddress &address) { return !LacksInterface(address); });
+    if (FAddresses.isEmpty()) {
+        ConnectFailedWith("No such network interface", TFailure::cfNoInterface);
+        return;
+    }
     StartRound();
 }
 
@@ -119,30 +157,93 @@ void TLineClient::StartRound()
 
 void TLineClient::ConnectNext()
 {
-    FSocket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
-    FSocket->setParent(this);
-    connect(FSocket, &QTcpSocket::connected, this, &TLineClient::SocketConnected);
-    connect(FSocket, &QTcpSocket::errorOccurred, this, [this, socket = FSocket] { SocketFailed(socket); });
-    FSocket->connectToHost(FAddresses.at(FNextAddress++), FPort);
+    auto *socket = FSocketFactory ? FSocketFactory() : new QTcpSocket;
+    socket->setParent(this);
+    FSockets.append(socket);
+    connect(socket, &QTcpSocket::connected, this, [this, socket] { AttemptConnected(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] { SocketFailed(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadGreeting(socket); });
+    if (FNextAddress + 1 < FAddresses.size())
+        FNextAddressTimer.start(NextAddressDelay);
+    socket->connectToHost(FAddresses.at(FNextAddress++), FPort);
+}
+
+// Two addresses of one name often reach the same creator, which serves the connection it accepted first and
+// turns the other away. So the winner is the attempt the creator greets, not the first connection made;
+// nothing is written on an attempt before it wins, so that a loser closed before its greeting costs no
+// creator its game.
+void TLineClient::AttemptConnected(QTcpSocket *socket)
+{
+    FConnected.append(socket);
+    FNextAddressTimer.stop();
+    if (FSockets.size() == 1) {
+        SocketConnected(socket);
+        return;
+    }
+    if (FConnected.size() == 1)
+        FGreetingTimer.start(GreetingWait);
+    ReadGreeting(socket);
+}
+
+void TLineClient::ReadGreeting(QTcpSocket *socket)
+{
+    if (!FConnected.contains(socket))
+        return;
+    const QByteArray buffered = socket->peek(socket->bytesAvailable());
+    QByteArray first;
+    for (const QByteArray &line : buffered.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            first = line;
+            break;
+        }
+    }
+    if (first.isEmpty() || !buffered.contains(first + '\n'))
+        return;
+    // Turned away while another attempt may still be the game: only the last one standing reports it.
+    if (first.trimmed().startsWith("300") && FSockets.size() > 1) {
+        DropAttempt(socket);
+        TakeLoneConnection();
+        return;
+    }
+    SocketConnected(socket);
+}
+
+// The only attempt left that has made its connection is taken without waiting for a greeting.
+void TLineClient::TakeLoneConnection()
+{
+    if (FSockets.size() == 1 && FConnected.size() == 1)
+        SocketConnected(FConnected.first());
 }
 
 void TLineClient::SocketFailed(QTcpSocket *socket)
 {
-    if (socket != FSocket)
+    if (!FSockets.contains(socket))
         return;
     const QAbstractSocket::SocketError error = socket->error();
     const QByteArray message = socket->errorString().toUtf8();
-    DropSocket();
+    DropAttempt(socket);
     if (error == QAbstractSocket::SocketTimeoutError)
         FSawTimeout = true;
     if (error == QAbstractSocket::ConnectionRefusedError) {
         FSawRefusal = true;
         FRefusal = message;
     }
+    if (!FConnected.isEmpty()) {
+        TakeLoneConnection();
+        return;
+    }
     if (FNextAddress < FAddresses.size()) {
+        // A failure need not wait for the next address's turn.
+        FNextAddressTimer.stop();
         ConnectNext();
         return;
     }
+    if (FSockets.isEmpty())
+        EndRound(error, message);
+}
+
+void TLineClient::EndRound(QAbstractSocket::SocketError error, const QByteArray &message)
+{
     // A creator whose SYNs are dropped times out in the system long before the program's limit; every
     // address gets another go until that limit ends the connect. Once one has timed out, the others may
     // fail at once (the network is down, nothing listens yet): the floor keeps that from becoming a loop.
@@ -205,12 +306,15 @@ void TLineClient::SendAndWait(QByteArrayView command)
     FWaiting = true;
 }
 
-void TLineClient::SocketConnected()
+void TLineClient::SocketConnected(QTcpSocket *socket)
 {
     FConnecting = false;
     FConnectTimer.stop();
-    QTcpSocket *socket = FSocket;
-    FSocket = nullptr;
+    FNextAddressTimer.stop();
+    FGreetingTimer.stop();
+    FSockets.removeOne(socket);
+    FConnected.removeOne(socket);
+    DropSocket();
     socket->disconnect(this);
     auto *connection = new TTcpLineConnection(socket, FCommands, this, this);
     FConnection = connection;
@@ -247,14 +351,22 @@ void TLineClient::ConnectFailedWith(const QByteArray &message, TFailure reason)
     emit connectFailed(message, reason);
 }
 
+// Drops every attempt still under way.
 void TLineClient::DropSocket()
 {
-    if (!FSocket)
-        return;
-    FSocket->disconnect(this);
-    FSocket->abort();
-    FSocket->deleteLater();
-    FSocket = nullptr;
+    FNextAddressTimer.stop();
+    FGreetingTimer.stop();
+    while (!FSockets.isEmpty())
+        DropAttempt(FSockets.first());
+}
+
+void TLineClient::DropAttempt(QTcpSocket *socket)
+{
+    FSockets.removeOne(socket);
+    FConnected.removeOne(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void TLineClient::DropConnection()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandTable.h"
+#include "HostLookup.h"
 
 #include <QByteArrayList>
 #include <QElapsedTimer>
@@ -33,6 +34,9 @@ public:
         cfHostNotFound, // the name has no address
         cfTurnedAway,   // the creator already plays with someone and sent its 300 line
         cfOtherPort,    // the address was typed with a port other than the game's
+        cfNoNameServer, // no name server answered the lookup: the network or the server is down
+        cfNoInterface,  // a link-local IPv6 address without an interface of this machine after its '%'
+        cfUnreachable,  // the system has no way there: no route, the network is down
     };
     Q_ENUM(TFailure)
 
@@ -41,14 +45,20 @@ public:
     // doubles from the first to the longest, so that a network that is down costs a few attempts.
     static constexpr std::chrono::milliseconds FirstRoundFloor = std::chrono::seconds(1);
     static constexpr std::chrono::milliseconds LongestRoundFloor = std::chrono::seconds(8);
+    // A name's next address is tried this long after the previous one started, without waiting for it to
+    // fail (Happy Eyeballs, RFC 8305): an address whose packets are dropped costs this instead of a minute.
+    static constexpr std::chrono::milliseconds NextAddressDelay = std::chrono::milliseconds(250);
+    // A connection made while other attempts are still connecting waits at most this long for the
+    // creator's first line before it is taken all the same (a creator that greets nobody).
+    static constexpr std::chrono::milliseconds GreetingWait = std::chrono::seconds(2);
 
     // Runs once the connection is made, before anything the creator sent is read; it may write lines. A
     // TProtocolError (or other std::exception) it throws drops the connection and fails the connect with its
     // message.
     using TConnectedHandler = std::function<void(TLineConnection &)>;
-    // Looks a host name up and hands its addresses, none when it has none, to done; done may run at once or
-    // later on this thread. The system's resolver unless replaced (a test's names need no hosts file).
-    using TLookup = std::function<void(const QString &name, std::function<void(QList<QHostAddress>)> done)>;
+    // Looks a host name up and hands the answer to done; done may run at once or later on this thread.
+    // THostLookup unless replaced (a test's names need no hosts file).
+    using TLookup = std::function<void(const QString &name, std::function<void(THostLookup::TAnswer)> done)>;
     // Makes the socket of one connect attempt; the client takes it over. A plain QTcpSocket unless replaced
     // (a test's socket can fail the way a creator that drops the attempt makes it fail, without the wait).
     using TSocketFactory = std::function<QTcpSocket *()>;
@@ -61,12 +71,13 @@ public:
     void SetSocketFactory(TSocketFactory factory) { FSocketFactory = std::move(factory); }
 
     // Starts connecting to host on port: an IPv4 address, an IPv6 one with or without brackets, or a name,
-    // whose addresses are tried in turn; any of them may be followed by ":port", which must be this port. An
-    // address that times out in the system's own connect (about a minute when the creator's firewall drops
-    // the attempt) has every address tried again, in rounds at least the round floor apart, while timeLimit
-    // lasts. The outcome is connected() or connectFailed(): "Connect timed out." after timeLimit, or the
-    // system's reason (unknown host, refused, unreachable; refused wins over the others when addresses failed
-    // differently). Throws TProtocolError while a connect is under way or a connection is open.
+    // whose addresses are tried NextAddressDelay apart, the game being the one the creator greets; any of
+    // them may be followed by ":port", which must be this port. An address that times out in the system's own
+    // connect (about a minute when the creator's firewall drops the attempt) has every address tried again,
+    // in rounds at least the round floor apart, while timeLimit lasts. The outcome is connected() or
+    // connectFailed(): "Connect timed out." after timeLimit, or the system's reason (unknown host, refused,
+    // unreachable; refused wins over the others when addresses failed differently). Throws TProtocolError
+    // while a connect is under way or a connection is open.
     void ConnectToHost(const QString &host, quint16 port,
                        std::chrono::milliseconds timeLimit = ConnectTimeLimit);
     // Drops a connect under way or an open connection without any signal (for the window's own end).
@@ -104,11 +115,16 @@ signals:
     void waitFailed(const QByteArray &message);
 
 private:
-    void TryAddresses(const QList<QHostAddress> &addresses);
+    void TryAddresses(const THostLookup::TAnswer &answer);
     void StartRound();
     void ConnectNext();
     void SocketFailed(QTcpSocket *socket);
-    void SocketConnected();
+    void AttemptConnected(QTcpSocket *socket);
+    void ReadGreeting(QTcpSocket *socket);
+    void TakeLoneConnection();
+    void SocketConnected(QTcpSocket *socket);
+    void DropAttempt(QTcpSocket *socket);
+    void EndRound(QAbstractSocket::SocketError error, const QByteArray &message);
     void ConnectFailedWith(const QByteArray &message, TFailure reason);
     void DropSocket();
     void DropConnection();
@@ -133,7 +149,12 @@ private:
     bool FSawTimeout = false;
     bool FSawRefusal = false;
     QByteArray FRefusal;
-    QTcpSocket *FSocket = nullptr; // the address being tried
+    // The attempts under way, in the order they started; a socket in FConnected has made its connection and
+    // waits for the creator's first line.
+    QList<QTcpSocket *> FSockets;
+    QList<QTcpSocket *> FConnected;
+    QTimer FNextAddressTimer;
+    QTimer FGreetingTimer;
     QPointer<TTcpLineConnection> FConnection;
     bool FWaiting = false;
     QByteArrayList FAnswer;

@@ -210,6 +210,13 @@ QString TfrmMain::JoinFailureText(TLineClient::TFailure reason)
             .arg(GamePort);
     case TLineClient::TFailure::cfHostNotFound:
         return QStringLiteral("Нет компьютера с таким именем.");
+    case TLineClient::TFailure::cfNoNameServer:
+        return QStringLiteral("Нет связи с сервером имён: проверьте подключение к сети.");
+    case TLineClient::TFailure::cfNoInterface:
+        return QStringLiteral("Адрес fe80:… пишут с именем сетевого интерфейса этого компьютера после «%» "
+                              "(например, fe80::1%eth0): такой интерфейс не указан или его нет.");
+    case TLineClient::TFailure::cfUnreachable:
+        return QStringLiteral("Компьютер недоступен: проверьте адрес и подключение к сети.");
     case TLineClient::TFailure::cfTurnedAway:
         return QStringLiteral("По этому адресу уже идёт игра.");
     case TLineClient::TFailure::cfOtherPort:

@@ -1,17 +1,23 @@
 #include "FailureOf.h"
 #include "LineClient.h"
 #include "LineConnection.h"
+#include "LineServer.h"
 #include "ProtocolError.h"
 #include "RawPeer.h"
 #include "Spin.h"
 
+#include <QElapsedTimer>
+#include <QNetworkInterface>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <semaphore>
 
 namespace
 {
@@ -41,6 +47,44 @@ public:
 
 private:
     bool FDrops;
+};
+
+// A connect attempt that starts late, or goes to another port than the one asked for (a creator's address
+// whose packets are dropped: a listener with a full queue, on this machine).
+class TRedirectedSocket : public QTcpSocket
+{
+public:
+    TRedirectedSocket(std::chrono::milliseconds delay, quint16 port) : FDelay(delay), FPort(port) {}
+
+    using QTcpSocket::connectToHost;
+    void connectToHost(const QString &hostName, quint16 port, OpenMode mode,
+                       NetworkLayerProtocol protocol) override
+    {
+        const quint16 to = FPort ? FPort : port;
+        QTimer::singleShot(FDelay, this,
+                           [=, this] { QTcpSocket::connectToHost(hostName, to, mode, protocol); });
+    }
+
+private:
+    std::chrono::milliseconds FDelay;
+    quint16 FPort;
+};
+
+// A listener that never accepts, with its one queued place taken: the system drops further connects
+// without an answer, as a creator's firewall does.
+struct TBlackhole {
+    QTcpServer Listener;
+    QTcpSocket Queued;
+
+    bool Open()
+    {
+        Listener.setListenBacklogSize(0);
+        if (!Listener.listen(QHostAddress::LocalHost, 0))
+            return false;
+        Listener.pauseAccepting();
+        Queued.connectToHost(QHostAddress::LocalHost, Listener.serverPort());
+        return QTest::qWaitFor([&] { return Queued.state() == QAbstractSocket::ConnectedState; });
+    }
 };
 } // namespace
 
@@ -304,8 +348,6 @@ private slots:
         QTest::newRow("nobody listens") << QString("127.0.0.1") << false << TLineClient::TFailure::cfRefused;
         QTest::newRow("nobody listens on IPv6")
             << QString("::1") << false << TLineClient::TFailure::cfRefused;
-        QTest::newRow("unknown host")
-            << QString("no-such-host.invalid") << false << TLineClient::TFailure::cfHostNotFound;
         QTest::newRow("no answer") << QString("127.0.0.1") << true << TLineClient::TFailure::cfTimedOut;
     }
 
@@ -385,6 +427,197 @@ private slots:
         QVERIFY(client->IsConnected());
     }
 
+    // The system's resolver runs on a thread of its own; a table stands in for it, so that no name server is
+    // asked. A name the server does not know and a server that does not answer are told apart.
+    void lookupOutcomes_data()
+    {
+        QTest::addColumn<THostLookup::TOutcome>("outcome");
+        QTest::addColumn<bool>("joins");
+        QTest::addColumn<TLineClient::TFailure>("reason");
+        using O = THostLookup::TOutcome;
+        using F = TLineClient::TFailure;
+        QTest::newRow("found") << O::loFound << true << F::cfOther;
+        QTest::newRow("no such name") << O::loNoSuchName << false << F::cfHostNotFound;
+        QTest::newRow("name server silent") << O::loNoAnswer << false << F::cfNoNameServer;
+    }
+
+    void lookupOutcomes()
+    {
+        QFETCH(THostLookup::TOutcome, outcome);
+        QFETCH(bool, joins);
+        QFETCH(TLineClient::TFailure, reason);
+        QByteArrayList asked;
+        const THostLookup::TResolver system = THostLookup::SetResolver([&](const QByteArray &name) {
+            asked << name; // on the lookup's thread, read only once the answer is back
+            THostLookup::TAnswer answer{outcome, {}};
+            if (outcome == THostLookup::TOutcome::loFound)
+                answer.Addresses = {QHostAddress(QHostAddress::LocalHost)};
+            return answer;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(QString::fromUtf8("игра.example"), listener->serverPort());
+        if (joins)
+            QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n"));
+        else
+            QTRY_COMPARE(failed.count(), 1);
+        THostLookup::SetResolver(system);
+        QCOMPARE(asked, QByteArrayList{"xn--80afo7a.example"});
+        if (!joins)
+            QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
+    }
+
+    // A lookup still under way when the client goes away (the window closed) holds nothing up and answers
+    // nobody: the client's end does not wait for the resolver, whose late answer is dropped.
+    void pendingLookupOutlivesTheClient()
+    {
+        std::binary_semaphore release(0);
+        std::atomic<bool> returned = false;
+        const THostLookup::TResolver system = THostLookup::SetResolver([&](const QByteArray &) {
+            release.acquire();
+            returned = true;
+            return THostLookup::TAnswer{THostLookup::TOutcome::loFound,
+                                        {QHostAddress(QHostAddress::LocalHost)}};
+        });
+        client->ConnectToHost("creator.example", listener->serverPort());
+        THostLookup::SetResolver(system);
+        client.reset();
+        release.release();
+        QVERIFY(Spin([&] { return returned.load(); }));
+        QTest::qWait(20);
+        QVERIFY(!creator);
+    }
+
+    // Every way a typed address can fail has a reason the window can word. A link-local address needs an
+    // interface of this machine; one on the loopback interface leaves nothing on the wire and finds no route.
+    void everyAddressFailureHasAReason_data()
+    {
+        QTest::addColumn<QString>("host"); // "%lo": the loopback interface, "%port": the creator's port
+        QTest::addColumn<TLineClient::TFailure>("reason");
+        using F = TLineClient::TFailure;
+        QTest::newRow("no such interface") << QString("fe80::1%nosuchif") << F::cfNoInterface;
+        QTest::newRow("no such interface, brackets and port")
+            << QString("[fe80::1%nosuchif]:%port") << F::cfNoInterface;
+        QTest::newRow("no interface at all") << QString("fe80::1") << F::cfNoInterface;
+        QTest::newRow("no such interface number") << QString("fe80::1%987654") << F::cfNoInterface;
+        QTest::newRow("nobody there on the interface") << QString("fe80::1%lo") << F::cfUnreachable;
+        QTest::newRow("nobody there on the interface number") << QString("fe80::1%lo#") << F::cfUnreachable;
+    }
+
+    void everyAddressFailureHasAReason()
+    {
+        QFETCH(QString, host);
+        QFETCH(TLineClient::TFailure, reason);
+        if (host.contains("%lo")) {
+            QNetworkInterface loopback;
+            for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+                if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+                    loopback = interface;
+            QTcpServer probe;
+            if (!loopback.isValid() || !probe.listen(QHostAddress::LocalHostIPv6, 0))
+                QSKIP("This system has no IPv6 loopback interface");
+            host.replace("%lo#", "%" + QString::number(loopback.index()));
+            host.replace("%lo", "%" + loopback.name());
+        }
+        host.replace("%port", QString::number(listener->serverPort()));
+        int attempts = 0;
+        client->SetSocketFactory([&] {
+            ++attempts;
+            return new QTcpSocket;
+        });
+        QSignalSpy failed(client.get(), &TLineClient::connectFailed);
+        client->ConnectToHost(host, listener->serverPort(), std::chrono::seconds(10));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).value<TLineClient::TFailure>(), reason);
+        QCOMPARE(attempts, reason == TLineClient::TFailure::cfNoInterface ? 0 : 1);
+    }
+
+    // A name whose first address drops the attempt: the next one starts without waiting for the system to
+    // give up on the first, and the game is joined through it at once.
+    void joinsThroughTheNextAddressWhileTheFirstIsSilent()
+    {
+        TBlackhole blackhole;
+        QVERIFY(blackhole.Open());
+        greeting = "NAME NC\r\n200 helo\r\n";
+        int attempts = 0;
+        client->SetSocketFactory([&]() -> QTcpSocket * {
+            return new TRedirectedSocket(std::chrono::milliseconds(0),
+                                         attempts++ == 0 ? blackhole.Listener.serverPort() : 0);
+        });
+        client->SetLookup([](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHost)}});
+        });
+        QElapsedTimer joining;
+        joining.start();
+        client->ConnectToHost("creator.example", listener->serverPort());
+        QVERIFY(Spin([&] { return client->IsConnected() || !client->IsConnecting(); }));
+        const qint64 took = joining.elapsed();
+        QVERIFY(client->IsConnected());
+        QCOMPARE(attempts, 2);
+        // The first attempt would have taken the system's minute; the second starts after NextAddressDelay.
+        QVERIFY2(took >= TLineClient::NextAddressDelay.count() && took < 1000, QByteArray::number(took));
+        QTRY_COMPARE(creator ? creator->Received : QByteArray(), QByteArray("NAME NJ\r\n205\r\n"));
+    }
+
+    // Both addresses of a name reach one creator of this program, which serves the connection it accepted
+    // first and turns the other away. Whichever attempt connects first, the game is the one the creator
+    // greeted: it stays open and gets the joiner's NAME, and the loser never costs the creator its game.
+    void bothAddressesReachOneCreator_data()
+    {
+        // How long each attempt's connect is held after the attempt starts; the second starts
+        // NextAddressDelay after the first, so a first held longer is still connecting then.
+        QTest::addColumn<int>("firstHeld");
+        QTest::addColumn<int>("secondHeld");
+        const int next = int(TLineClient::NextAddressDelay.count());
+        QTest::newRow("second connects first") << next + 100 << 0;
+        QTest::newRow("both connect together") << next + 30 << 30;
+        QTest::newRow("together, the second a little ahead") << next + 30 << 25;
+        QTest::newRow("together, the first a little ahead") << next + 25 << 30;
+        QTest::newRow("first connects first, second right after") << next + 30 << 40;
+        QTest::newRow("first connects while the second is held") << next + 30 << 200;
+    }
+
+    void bothAddressesReachOneCreator()
+    {
+        QFETCH(int, firstHeld);
+        QFETCH(int, secondHeld);
+        TCommandHandlers handlers;
+        handlers.Name = [](const TCommand &) {};
+        TLineServer server(handlers);
+        int served = 0;
+        QList<QPointer<TLineConnection>> games;
+        QByteArrayList names;
+        server.SetConnectHandler([&](TLineConnection &connection) {
+            ++served;
+            games.append(&connection);
+            connect(&connection, &TLineConnection::lineReceived, this,
+                    [&](const QByteArray &line) { names.append(line); });
+        });
+        server.StartListening(0);
+        const bool dualStack = server.ListensOnIPv6();
+        int attempts = 0;
+        client->SetSocketFactory([&]() -> QTcpSocket * {
+            const int held = attempts++ == 0 ? firstHeld : secondHeld;
+            return new TRedirectedSocket(std::chrono::milliseconds(held), 0);
+        });
+        client->SetLookup([&](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  {dualStack ? QHostAddress(QHostAddress::LocalHostIPv6)
+                             : QHostAddress(QHostAddress::LocalHost),
+                   QHostAddress(QHostAddress::LocalHost)}});
+        });
+        client->ConnectToHost("creator.example", server.ServerPort());
+        QVERIFY(Spin([&] { return client->IsConnected() || !client->IsConnecting(); }));
+        QVERIFY(client->IsConnected());
+        QCOMPARE(attempts, 2);
+        QVERIFY(Spin([&] { return names.contains("NAME NJ"); }));
+        QTest::qWait(100);
+        QCOMPARE(served, 1);
+        QVERIFY(server.ServedConnection() != nullptr);
+        QVERIFY(server.ServedConnection() == games.first().data());
+        QVERIFY(client->IsConnected());
+    }
+
     // The game listens on one port only: an address typed with another one is not tried at all.
     void refusesAnotherPort()
     {
@@ -421,9 +654,10 @@ private slots:
         QFETCH(QList<QHostAddress>, addresses);
         QFETCH(bool, joins);
         QStringList asked;
-        client->SetLookup([&](const QString &name, std::function<void(QList<QHostAddress>)> done) {
+        client->SetLookup([&](const QString &name, std::function<void(THostLookup::TAnswer)> done) {
             asked << name;
-            done(addresses);
+            done({addresses.isEmpty() ? THostLookup::TOutcome::loNoSuchName : THostLookup::TOutcome::loFound,
+                  addresses});
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         client->ConnectToHost("creator.example", listener->serverPort(), std::chrono::seconds(10));
@@ -459,8 +693,9 @@ private slots:
         const bool joins = drops < std::numeric_limits<int>::max();
         int attempts = 0;
         client->SetSocketFactory([&] { return new TDroppedSocket(attempts++ < drops); });
-        client->SetLookup([&](const QString &, std::function<void(QList<QHostAddress>)> done) {
-            done(QList<QHostAddress>(addresses, QHostAddress(QHostAddress::LocalHost)));
+        client->SetLookup([&](const QString &, std::function<void(THostLookup::TAnswer)> done) {
+            done({THostLookup::TOutcome::loFound,
+                  QList<QHostAddress>(addresses, QHostAddress(QHostAddress::LocalHost))});
         });
         QSignalSpy failed(client.get(), &TLineClient::connectFailed);
         QSignalSpy connected(client.get(), &TLineClient::connected);

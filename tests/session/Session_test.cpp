@@ -2,6 +2,7 @@
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "GameDriver.h"
+#include "HostLookup.h"
 #include "MainProbe.h"
 #include "RawPeer.h"
 #include "TestWindow.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -258,8 +260,16 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks_data()
                               << QStringLiteral(
                                      "Компьютер не отвечает: проверьте адрес и что порт 4848 открыт в "
                                      "брандмауэре создателя игры.");
+    // Names are answered by a table in place of the system's resolver: no name server is asked.
     QTest::newRow("hostNotFound") << QStringLiteral("no-such-host.invalid") << false
                                   << QStringLiteral("Нет компьютера с таким именем.");
+    QTest::newRow("nameServerSilent")
+        << QStringLiteral("silent-server.example") << false
+        << QStringLiteral("Нет связи с сервером имён: проверьте подключение к сети.");
+    QTest::newRow("noInterface") << QStringLiteral("fe80::1%nosuchif") << false
+                                 << QStringLiteral("Адрес fe80:… пишут с именем сетевого интерфейса этого "
+                                                   "компьютера после «%» (например, fe80::1%eth0): такой "
+                                                   "интерфейс не указан или его нет.");
     QTest::newRow("otherPort") << QStringLiteral("127.0.0.1:80") << false
                                << QStringLiteral("Игра всегда использует порт 4848.");
 }
@@ -286,6 +296,12 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
         port = probe.serverPort();
     }
 
+    const THostLookup::TResolver system = THostLookup::SetResolver([](const QByteArray &name) {
+        return THostLookup::TAnswer{name == "silent-server.example" ? THostLookup::TOutcome::loNoAnswer
+                                                                    : THostLookup::TOutcome::loNoSuchName,
+                                    {}};
+    });
+    const auto restore = qScopeGuard([&] { THostLookup::SetResolver(system); });
     TTestWindow joiner;
     JoinGame(joiner, QStringLiteral("Боря"), port, host, std::chrono::milliseconds(silent ? 300 : 5000));
     QTRY_COMPARE_WITH_TIMEOUT(
