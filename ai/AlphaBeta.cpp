@@ -227,6 +227,7 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
         return result;
 
     std::vector<std::int32_t> scores;
+    const double startUsed = std::min(FControl.Used(), 1.0);
     for (int depth = 1; depth <= FLevel.MaxDepth; ++depth) {
         int iterationMove = -1;
         std::int32_t iterationScore = -Infinity;
@@ -276,7 +277,10 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
         result.Depth = depth;
         std::stable_partition(rootMoves.begin(), rootMoves.end(),
                               [&](int cell) { return cell == iterationMove; });
-        if (iterationScore > WinThreshold || iterationScore < -WinThreshold || FControl.Used() > 0.4)
+        // Another iteration costs several times this one: past this share of what the search had when
+        // it started, it would most likely be cut off.
+        if (iterationScore > WinThreshold || iterationScore < -WinThreshold ||
+            FControl.Used() > startUsed + (1 - startUsed) * 0.4)
             break;
     }
     return result;

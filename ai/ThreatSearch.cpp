@@ -48,7 +48,8 @@ bool TThreatSearch::OutOfBudget()
     ++FNodes;
     if ((FNodes & 255) == 0 && !FOutOfTime)
         FOutOfTime = FControl.Used() > FTimeShare;
-    return FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
+    FExhausted = FExhausted || FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
+    return FExhausted;
 }
 
 void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
@@ -65,6 +66,7 @@ int TThreatSearch::FindVcf(int maxFours)
     FNodes = 0;
     FBudget = VcfBudget;
     FOutOfTime = FControl.Used() > FTimeShare;
+    FExhausted = false;
     int move = -1;
     return Vcf(FBoard.SideToMove(), maxFours, move) ? move : -1;
 }
@@ -75,14 +77,28 @@ int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget
     FBudget = nodeBudget;
     FOutOfTime = FControl.Used() > FTimeShare;
     FVcfFours = vcfFours;
+    FExhausted = false;
     int move = -1;
     return Vct(FBoard.SideToMove(), maxThreats, move) ? move : -1;
 }
 
 bool TThreatSearch::Vcf(int attacker, int depth, int &move)
 {
+    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVcf, 0);
+    if (const int known = FTable.Probe(key, depth, move); known != 0)
+        return known > 0;
     if (OutOfBudget())
         return false;
+    const bool win = VcfNode(attacker, depth, move);
+    if (win)
+        FTable.StoreWin(key, depth, move);
+    else if (!FExhausted)
+        FTable.StoreFailure(key, depth);
+    return win;
+}
+
+bool TThreatSearch::VcfNode(int attacker, int depth, int &move)
+{
     const int defender = 1 - attacker;
     TScratch scratch(*this);
     std::vector<int> &cells = *scratch;
@@ -176,8 +192,21 @@ bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
 
 bool TThreatSearch::Vct(int attacker, int depth, int &move)
 {
+    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVct, FVcfFours);
+    if (const int known = FTable.Probe(key, depth, move); known != 0)
+        return known > 0;
     if (OutOfBudget())
         return false;
+    const bool win = VctNode(attacker, depth, move);
+    if (win)
+        FTable.StoreWin(key, depth, move);
+    else if (!FExhausted)
+        FTable.StoreFailure(key, depth);
+    return win;
+}
+
+bool TThreatSearch::VctNode(int attacker, int depth, int &move)
+{
     const int defender = 1 - attacker;
     TScratch scratch(*this);
     std::vector<int> &cells = *scratch;

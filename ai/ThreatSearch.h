@@ -2,6 +2,7 @@
 
 #include "Board.h"
 #include "SearchControl.h"
+#include "ThreatTable.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 private:
     bool Vcf(int attacker, int depth, int &move);
     bool Vct(int attacker, int depth, int &move);
+    bool VcfNode(int attacker, int depth, int &move);
+    bool VctNode(int attacker, int depth, int &move);
     bool PlayFour(int attacker, int cell, int depth, bool threes);
     bool PlayThree(int attacker, int cell, int depth);
     bool OutOfBudget();
@@ -55,6 +58,7 @@ private:
 
     TBoard &FBoard;
     TSearchControl &FControl;
+    TThreatTable FTable{17};
     std::vector<std::unique_ptr<std::vector<int>>> FScratch;
     std::size_t FScratchUsed = 0;
     std::int64_t FNodes = 0;
@@ -62,4 +66,5 @@ private:
     int FVcfFours = 0;
     double FTimeShare = 1.0;
     bool FOutOfTime = false;
+    bool FExhausted = false; // a failure found after this proves nothing and is not kept
 };
