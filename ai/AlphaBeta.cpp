@@ -6,6 +6,9 @@ namespace
 {
 constexpr std::int32_t Infinity = TAlphaBeta::Win + 1;
 constexpr std::size_t RootWidthFactor = 2;
+// Iterations start until this share of the time the search had is spent: the next one is likely cut
+// off, but it searches the best move so far first and only a move proven better replaces it.
+constexpr double LastIterationShare = 0.7;
 
 bool MakesFour(TThreat threat)
 {
@@ -277,10 +280,8 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
         result.Depth = depth;
         std::stable_partition(rootMoves.begin(), rootMoves.end(),
                               [&](int cell) { return cell == iterationMove; });
-        // Another iteration costs several times this one: past this share of what the search had when
-        // it started, it would most likely be cut off.
         if (iterationScore > WinThreshold || iterationScore < -WinThreshold ||
-            FControl.Used() > startUsed + (1 - startUsed) * 0.4)
+            FControl.Used() > startUsed + (1 - startUsed) * LastIterationShare)
             break;
     }
     return result;

@@ -9,19 +9,19 @@ namespace
 constexpr std::size_t MaxDefences = 32;
 } // namespace
 
-TThreatDefence::TVerdict TThreatDefence::OpponentWins(std::int64_t vctNodes, int &move)
+TThreatDefence::TVerdict TThreatDefence::OpponentWins(int vctDepth, std::int64_t vctNodes, int &move)
 {
     move = FThreats.FindVcf(FLevel.VcfDepth);
     if (move >= 0)
         return vdLost;
     const bool gaveUp = FThreats.GaveUp();
-    move = FThreats.FindVct(FLevel.VctDepth, FLevel.VcfDepth / 2, vctNodes);
+    move = FThreats.FindVct(vctDepth, FLevel.VcfDepth / 2, vctNodes);
     if (move >= 0)
         return vdLost;
     return gaveUp || FThreats.GaveUp() ? vdUnknown : vdSafe;
 }
 
-TThreatDefence::TVerdict TThreatDefence::After(int cell, std::int64_t vctNodes)
+TThreatDefence::TVerdict TThreatDefence::After(int cell, int vctDepth, std::int64_t vctNodes)
 {
     const int me = FBoard.SideToMove(), other = 1 - me;
     FBoard.Place(cell);
@@ -32,11 +32,11 @@ TThreatDefence::TVerdict TThreatDefence::After(int cell, std::int64_t vctNodes)
     if (fives.size() == 1) {
         FBoard.Place(fives.front());
         FBoard.SetSideToMove(other);
-        verdict = OpponentWins(vctNodes, move);
+        verdict = OpponentWins(vctDepth, vctNodes, move);
         FBoard.SetSideToMove(me);
         FBoard.Undo();
     } else if (fives.empty()) {
-        verdict = OpponentWins(vctNodes, move);
+        verdict = OpponentWins(vctDepth, vctNodes, move);
     }
     FBoard.Undo();
     return verdict;
@@ -47,7 +47,10 @@ void TThreatDefence::Filter(std::vector<int> &candidates)
     const int me = FBoard.SideToMove(), other = 1 - me;
     FBoard.SetSideToMove(other);
     int attack = -1;
-    const TVerdict now = OpponentWins(FLevel.VctNodes, attack);
+    const TVerdict now = OpponentWins(FLevel.VctDepth, FLevel.VctNodes, attack);
+    // A defence is asked to stop his attack with a little room to spare, not every attack of the full
+    // depth: in an open position a search that deep after each of our moves rarely ends in time.
+    const int depth = std::min(FLevel.VctDepth, FThreats.WinDepth() + 2);
     FBoard.SetSideToMove(me);
     if (now != vdLost)
         return;
@@ -65,7 +68,7 @@ void TThreatDefence::Filter(std::vector<int> &candidates)
     std::vector<int> safe, lost;
     FThreats.SetTimeShare(0.6);
     for (int cell : order) {
-        const TVerdict verdict = After(cell, FLevel.VctNodes / 4);
+        const TVerdict verdict = After(cell, depth, FLevel.VctNodes / 4);
         if (verdict == vdSafe)
             safe.push_back(cell);
         else if (verdict == vdLost)

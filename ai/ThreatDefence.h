@@ -25,10 +25,10 @@ private:
     enum TVerdict { vdSafe, vdLost, vdUnknown };
 
     // Whether the opponent, to move now, wins by force.
-    TVerdict OpponentWins(std::int64_t vctNodes, int &move);
+    TVerdict OpponentWins(int vctDepth, std::int64_t vctNodes, int &move);
     // The opponent's chances after our move at `cell`; a four of ours is followed by his forced block,
     // since a four that only delays his attack refutes nothing.
-    TVerdict After(int cell, std::int64_t vctNodes);
+    TVerdict After(int cell, int vctDepth, std::int64_t vctNodes);
 
     TBoard &FBoard;
     TThreatSearch &FThreats;

@@ -25,7 +25,6 @@ void SortByValue(const TBoard &board, int side, std::vector<int> &cells)
 }
 
 constexpr std::size_t MaxThreatMoves = 16;
-constexpr std::int64_t VcfBudget = 300000;
 } // namespace
 
 std::vector<int> &TThreatSearch::TakeScratch()
@@ -61,12 +60,13 @@ void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
     SortByValue(FBoard, side, cells);
 }
 
-int TThreatSearch::FindVcf(int maxFours)
+int TThreatSearch::FindVcf(int maxFours, std::int64_t nodeBudget)
 {
     FNodes = 0;
-    FBudget = VcfBudget;
+    FBudget = nodeBudget;
     FOutOfTime = FControl.Used() > FTimeShare;
     FExhausted = false;
+    FWinDepth = 0;
     int move = -1;
     return Vcf(FBoard.SideToMove(), maxFours, move) ? move : -1;
 }
@@ -78,8 +78,17 @@ int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget
     FOutOfTime = FControl.Used() > FTimeShare;
     FVcfFours = vcfFours;
     FExhausted = false;
-    int move = -1;
-    return Vct(FBoard.SideToMove(), maxThreats, move) ? move : -1;
+    FWinDepth = 0;
+    // Deepening one threat at a time finds the short wins first, where a search at full depth could spend
+    // its budget deep in the first line it tries; the table keeps the deeper passes from repeating much.
+    for (int depth = 1; depth <= maxThreats && !FExhausted; ++depth) {
+        int move = -1;
+        if (Vct(FBoard.SideToMove(), depth, move)) {
+            FWinDepth = depth;
+            return move;
+        }
+    }
+    return -1;
 }
 
 bool TThreatSearch::Vcf(int attacker, int depth, int &move)

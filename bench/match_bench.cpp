@@ -5,7 +5,7 @@
 //
 // TAVOLK_MATCH_MS sets the time per move (default 1000, the window's budget); a quick look on a busy
 // machine takes 100-200. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
-// stderr as it ends.
+// stderr as it ends; TAVOLK_MATCH_LOG logs every move, TAVOLK_MATCH_FIRST starts at a later game.
 #include "BaselineEngine.h"
 #include "Engine.h"
 
@@ -85,10 +85,12 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
     const int moveMs = EnvOr("TAVOLK_MATCH_MS", 1000);
     const int games = EnvOr("TAVOLK_MATCH_GAMES", 40) / 2 * 2;
     const std::int32_t centre = size > 0 ? size / 2 : 0;
+    const bool log = std::getenv("TAVOLK_MATCH_LOG") != nullptr;
+    const int firstGame = EnvOr("TAVOLK_MATCH_FIRST", 1) - 1;
     int wins = 0, losses = 0, draws = 0;
     std::vector<double> currentTimes, baselineTimes;
     for (auto _ : state) {
-        for (int game = 0; game < games; ++game) {
+        for (int game = firstGame; game < games; ++game) {
             const bool currentIsRed = game % 2 == 0;
             const auto seed = static_cast<std::uint32_t>(7000 + game / 2);
             TGame position(size);
@@ -115,6 +117,14 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
                 }
                 (currentMoves ? currentTimes : baselineTimes)
                     .push_back(std::chrono::duration<double, std::milli>(TClock::now() - start).count());
+                if (log) {
+                    const int source =
+                        currentMoves ? int{current.LastStats().Source} : int{base.LastStats().Source};
+                    const int depth = currentMoves ? current.LastStats().Depth : base.LastStats().Depth;
+                    std::fprintf(stderr, "  %3d %s %d,%d source %d depth %d %.0f ms\n", ply,
+                                 currentMoves ? "current " : "baseline", move.x, move.y, source, depth,
+                                 (currentMoves ? currentTimes : baselineTimes).back());
+                }
                 if (position.Play(move, accepted))
                     winner = currentMoves ? 1 : 2;
                 if (!accepted) {
