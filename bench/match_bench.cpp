@@ -3,8 +3,13 @@
 // the colours swapped. Freestyle, five or more wins: a game ends at the first five; no five in 200 plies
 // is a draw and counts half.
 //
+// Two boards: the window's unbounded one (board:0) and the Gomocup program's 20 x 20 (board:20); the
+// engine is the same, the edges are walls. At the default one second a move a board takes 12-15 minutes.
+// The openings favour red (it moves first once blue has answered), so a game's colour weighs more than
+// its engine: compare runs over whole pairs only.
+//
 // TAVOLK_MATCH_MS sets the time per move (default 1000, the window's budget); a quick look on a busy
-// machine takes 100-200. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
+// machine takes 100-300. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
 // stderr as it ends; TAVOLK_MATCH_LOG logs every move, TAVOLK_MATCH_FIRST starts at a later game.
 #include "BaselineEngine.h"
 #include "Engine.h"
