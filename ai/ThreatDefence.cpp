@@ -23,8 +23,7 @@ TThreatDefence::TVerdict TThreatDefence::OpponentWins(int vctDepth, std::int64_t
 
 TThreatDefence::TVerdict TThreatDefence::After(int cell, int vctDepth, std::int64_t vctNodes)
 {
-    const int me = FBoard.SideToMove();
-    const int openFoursBefore = FBoard.ThreatCount(me, thOpenFour);
+    const int me = FBoard.SideToMove(), other = 1 - me;
     FBoard.Place(cell);
     std::vector<int> fives;
     FBoard.FivePoints(me, fives);
@@ -32,42 +31,14 @@ TThreatDefence::TVerdict TThreatDefence::After(int cell, int vctDepth, std::int6
     int move = -1;
     if (fives.size() == 1) {
         FBoard.Place(fives.front());
-        verdict = AfterBlock(vctDepth, vctNodes);
+        FBoard.SetSideToMove(other);
+        verdict = OpponentWins(vctDepth, vctNodes, move);
+        FBoard.SetSideToMove(me);
         FBoard.Undo();
-    } else if (fives.empty() && FBoard.ThreatCount(me, thOpenFour) > openFoursBefore) {
-        // A new open three of ours: he blocks it, and it stopped nothing unless every block leaves him
-        // without his attack. Short of that, it proves nothing either way.
-        std::vector<int> blocks;
-        for (int d = 0; d < 4; ++d)
-            for (int k = -4; k <= 4; ++k) {
-                const int at = cell + k * TBoard::Steps[d];
-                if (k != 0 && FBoard.IsEmpty(at) && FBoard.Pattern(me, at, d) >= ptFour)
-                    blocks.push_back(at);
-            }
-        for (int block : blocks) {
-            FBoard.Place(block);
-            const TVerdict afterBlock = AfterBlock(vctDepth, vctNodes);
-            FBoard.Undo();
-            if (afterBlock != vdSafe) {
-                verdict = vdUnknown;
-                break;
-            }
-        }
     } else if (fives.empty()) {
         verdict = OpponentWins(vctDepth, vctNodes, move);
     }
     FBoard.Undo();
-    return verdict;
-}
-
-// His forced answer is on the board and we are to move: whether he has his attack even if we let him.
-TThreatDefence::TVerdict TThreatDefence::AfterBlock(int vctDepth, std::int64_t vctNodes)
-{
-    const int me = FBoard.SideToMove();
-    int move = -1;
-    FBoard.SetSideToMove(1 - me);
-    const TVerdict verdict = OpponentWins(vctDepth, vctNodes, move);
-    FBoard.SetSideToMove(me);
     return verdict;
 }
 

@@ -26,10 +26,9 @@ private:
 
     // Whether the opponent, to move now, wins by force.
     TVerdict OpponentWins(int vctDepth, std::int64_t vctNodes, int &move);
-    // The opponent's chances after our move at `cell`; a four or an open three of ours is followed by his
-    // blocks, since a threat that only delays his attack refutes nothing.
+    // The opponent's chances after our move at `cell`; a four of ours is followed by his forced block,
+    // since a four that only delays his attack refutes nothing.
     TVerdict After(int cell, int vctDepth, std::int64_t vctNodes);
-    TVerdict AfterBlock(int vctDepth, std::int64_t vctNodes);
 
     TBoard &FBoard;
     TThreatSearch &FThreats;
