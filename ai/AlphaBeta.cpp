@@ -6,6 +6,9 @@ namespace
 {
 constexpr std::int32_t Infinity = TAlphaBeta::Win + 1;
 constexpr std::size_t RootWidthFactor = 2;
+// Iterations start until this share of the time the search had is spent: the next one is likely cut
+// off, but it searches the best move so far first and only a move proven better replaces it.
+constexpr double LastIterationShare = 0.7;
 
 bool MakesFour(TThreat threat)
 {
@@ -227,6 +230,7 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
         return result;
 
     std::vector<std::int32_t> scores;
+    const double startUsed = std::min(FControl.Used(), 1.0);
     for (int depth = 1; depth <= FLevel.MaxDepth; ++depth) {
         int iterationMove = -1;
         std::int32_t iterationScore = -Infinity;
@@ -276,7 +280,8 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
         result.Depth = depth;
         std::stable_partition(rootMoves.begin(), rootMoves.end(),
                               [&](int cell) { return cell == iterationMove; });
-        if (iterationScore > WinThreshold || iterationScore < -WinThreshold || FControl.Used() > 0.4)
+        if (iterationScore > WinThreshold || iterationScore < -WinThreshold ||
+            FControl.Used() > startUsed + (1 - startUsed) * LastIterationShare)
             break;
     }
     return result;

@@ -4,6 +4,7 @@
 #include "Board.h"
 #include "SearchControl.h"
 #include "ShapeChoice.h"
+#include "ThreatDefence.h"
 #include "ThreatSearch.h"
 #include "Window.h"
 
@@ -137,34 +138,17 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
     threats.SetTimeShare(0.15);
     if (const int cell = threats.FindVcf(level.VcfDepth); cell >= 0)
         return finish(window.ToMove(cell), msVcf);
-    threats.SetTimeShare(0.35);
+    threats.SetTimeShare(0.3);
     if (level.VctDepth > 0 && !control.Stopped())
         if (const int cell = threats.FindVct(level.VctDepth, level.VcfDepth / 2, level.VctNodes); cell >= 0)
             return finish(window.ToMove(cell), msVct);
-    threats.SetTimeShare(0.5);
+    threats.SetTimeShare(0.4);
 
-    // Moves after which the opponent still has a win by fours lose at once; when he has one now, keep
-    // only the moves that take it away, as long as some do.
-    if (level.VctDepth > 0 && board->HasThreatAtLeast(1 - me, thFour) && !control.Stopped()) {
-        board->SetSideToMove(1 - me);
-        const bool threatened = threats.FindVcf(level.VcfDepth) >= 0;
-        board->SetSideToMove(me);
-        if (threatened) {
-            std::vector<int> safe;
-            bool complete = true;
-            for (int cell : candidates) {
-                board->Place(cell);
-                const bool refuted = threats.FindVcf(level.VcfDepth) >= 0;
-                complete = !threats.GaveUp() && !control.Stopped();
-                board->Undo();
-                if (!complete)
-                    break;
-                if (!refuted)
-                    safe.push_back(cell);
-            }
-            if (complete && !safe.empty())
-                candidates = std::move(safe);
-        }
+    // Moves after which the opponent still has a forced win lose: when he has one now, by fours or by
+    // fours and threes, keep only the moves that take it away, as long as some do.
+    if (level.VctDepth > 0 && !control.Stopped()) {
+        TThreatDefence defence(*board, threats, level);
+        defence.Filter(candidates);
     }
 
     TAlphaBeta search(*board, FTable, control, level, FRandom);

@@ -18,6 +18,6 @@ TLevelSettings TLevelSettings::For(TLevel level)
         return {200, 3, 8, 2, 0, 0, 50, false};
     case lvStrong:
     default:
-        return {1 << 30, 64, 14, 20, 8, 60000, 0, true};
+        return {1 << 30, 64, 14, 20, 12, 150000, 0, true};
     }
 }

@@ -25,7 +25,6 @@ void SortByValue(const TBoard &board, int side, std::vector<int> &cells)
 }
 
 constexpr std::size_t MaxThreatMoves = 16;
-constexpr std::int64_t VcfBudget = 300000;
 } // namespace
 
 std::vector<int> &TThreatSearch::TakeScratch()
@@ -48,7 +47,8 @@ bool TThreatSearch::OutOfBudget()
     ++FNodes;
     if ((FNodes & 255) == 0 && !FOutOfTime)
         FOutOfTime = FControl.Used() > FTimeShare;
-    return FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
+    FExhausted = FExhausted || FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
+    return FExhausted;
 }
 
 void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
@@ -60,11 +60,13 @@ void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
     SortByValue(FBoard, side, cells);
 }
 
-int TThreatSearch::FindVcf(int maxFours)
+int TThreatSearch::FindVcf(int maxFours, std::int64_t nodeBudget)
 {
     FNodes = 0;
-    FBudget = VcfBudget;
+    FBudget = nodeBudget;
     FOutOfTime = FControl.Used() > FTimeShare;
+    FExhausted = false;
+    FWinDepth = 0;
     int move = -1;
     return Vcf(FBoard.SideToMove(), maxFours, move) ? move : -1;
 }
@@ -75,14 +77,37 @@ int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget
     FBudget = nodeBudget;
     FOutOfTime = FControl.Used() > FTimeShare;
     FVcfFours = vcfFours;
-    int move = -1;
-    return Vct(FBoard.SideToMove(), maxThreats, move) ? move : -1;
+    FExhausted = false;
+    FWinDepth = 0;
+    // Deepening one threat at a time finds the short wins first, where a search at full depth could spend
+    // its budget deep in the first line it tries; the table keeps the deeper passes from repeating much.
+    for (int depth = 1; depth <= maxThreats && !FExhausted; ++depth) {
+        int move = -1;
+        if (Vct(FBoard.SideToMove(), depth, move)) {
+            FWinDepth = depth;
+            return move;
+        }
+    }
+    return -1;
 }
 
 bool TThreatSearch::Vcf(int attacker, int depth, int &move)
 {
+    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVcf, 0);
+    if (const int known = FTable.Probe(key, depth, move); known != 0)
+        return known > 0;
     if (OutOfBudget())
         return false;
+    const bool win = VcfNode(attacker, depth, move);
+    if (win)
+        FTable.StoreWin(key, depth, move);
+    else if (!FExhausted)
+        FTable.StoreFailure(key, depth);
+    return win;
+}
+
+bool TThreatSearch::VcfNode(int attacker, int depth, int &move)
+{
     const int defender = 1 - attacker;
     TScratch scratch(*this);
     std::vector<int> &cells = *scratch;
@@ -176,8 +201,21 @@ bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
 
 bool TThreatSearch::Vct(int attacker, int depth, int &move)
 {
+    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVct, FVcfFours);
+    if (const int known = FTable.Probe(key, depth, move); known != 0)
+        return known > 0;
     if (OutOfBudget())
         return false;
+    const bool win = VctNode(attacker, depth, move);
+    if (win)
+        FTable.StoreWin(key, depth, move);
+    else if (!FExhausted)
+        FTable.StoreFailure(key, depth);
+    return win;
+}
+
+bool TThreatSearch::VctNode(int attacker, int depth, int &move)
+{
     const int defender = 1 - attacker;
     TScratch scratch(*this);
     std::vector<int> &cells = *scratch;

@@ -15,6 +15,32 @@ namespace
 // gets the same answers: every answer here is found by the threat checks long before a full search ends.
 constexpr TSearchLimits Quick{1000, 32, 50'000};
 
+// Both sides played by the strong level from the position for at most `plies` moves.
+struct TPlayOut {
+    std::int32_t Winner = TPosition::Empty; // the colour that made five
+    TMove FirstMove;
+    TMoveSource FirstSource = msOpening;
+};
+
+TPlayOut PlayOut(TPosition &position, int plies)
+{
+    TPlayOut out;
+    TEngine red(lvStrong, 1), blue(lvStrong, 2);
+    for (int ply = 0; ply < plies && out.Winner == TPosition::Empty; ++ply) {
+        const std::int32_t colour = position.SideToMove();
+        TEngine &engine = colour == TPosition::Red ? red : blue;
+        const TMove move = engine.ChooseMove(position, Quick);
+        if (ply == 0) {
+            out.FirstMove = move;
+            out.FirstSource = engine.LastStats().Source;
+        }
+        const TPosition::TPlayResult result = position.Play(move.x, move.y, colour);
+        if (!result.Scored.empty())
+            out.Winner = colour;
+    }
+    return out;
+}
+
 const char *LevelName(TLevel level)
 {
     return level == lvEasy ? "easy" : level == lvMedium ? "medium" : "strong";
@@ -36,6 +62,8 @@ private slots:
     void EasyLooksAtItsOwnShapes();
     void Overlines_data();
     void Overlines();
+    void AttacksByThrees_data();
+    void AttacksByThrees();
 };
 
 void TTacticsTest::Answers_data()
@@ -225,6 +253,48 @@ void TTacticsTest::Overlines()
     const TMove move = engine.ChooseMove(diagram.Position, Quick);
     QVERIFY2(diagram.Answers.contains(move),
              qPrintable(QStringLiteral("played %1,%2").arg(move.x).arg(move.y)));
+}
+
+void TTacticsTest::AttacksByThrees_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("redWins");
+    QTest::addColumn<bool>("redPasses");
+
+    // Red wins by six threats, threes among them: a run of fours alone gets nowhere, and blue answers
+    // every three with the strong level's own choice.
+    const QStringList attack{"........", "..o.....", "..xx..o.", "....x...", "..xxo...", "..xo..x.",
+                             ".o....o.", "......o.", "......o.", "......x.", "......o.", "........"};
+    // Blue wins by threes and fours unless red takes the one cell the attack cannot do without; no
+    // four of blue's is on the board, so a check for runs of fours alone sees nothing.
+    const QStringList defence{"......", "..o*..", "..o.x.", ".oxx..", "..o...", "......"};
+    QTest::newRow("long attack by threes") << attack << true << false;
+    QTest::newRow("attack by threes stopped") << defence << false << false;
+    // The same position with red's move thrown away far off: the attack is real.
+    QTest::newRow("attack by threes unanswered") << defence << false << true;
+}
+
+// The strong level finds its own long attack by threes and plays it through, and sees the opponent's
+// coming before it starts: both sides are the strong level, so a wrong move is punished.
+void TTacticsTest::AttacksByThrees()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, redWins);
+    QFETCH(bool, redPasses);
+    TDiagram diagram = TDiagram::Parse(rows);
+    if (redPasses)
+        QVERIFY(diagram.Position.Play(40, 40, TPosition::Red).Accepted);
+    const TPlayOut out = PlayOut(diagram.Position, 30);
+    if (redWins) {
+        QCOMPARE(out.FirstSource, msVct);
+        QCOMPARE(out.Winner, TPosition::Red);
+    } else if (redPasses) {
+        QCOMPARE(out.Winner, TPosition::Blue);
+    } else {
+        QVERIFY2(diagram.Answers.contains(out.FirstMove),
+                 qPrintable(QStringLiteral("played %1,%2").arg(out.FirstMove.x).arg(out.FirstMove.y)));
+        QVERIFY2(out.Winner != TPosition::Blue, "blue's attack went through");
+    }
 }
 
 QTEST_GUILESS_MAIN(TTacticsTest)

@@ -1,0 +1,313 @@
+#include "Board.h"
+
+#include "Zobrist.h"
+
+#include <algorithm>
+
+namespace
+{
+// What one line is worth to a colour that could play the cell. Fours and threes dominate; the small
+// values only steer the opening towards shapes that grow.
+constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
+constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
+
+constexpr TThreat Combine(const TPattern (&patterns)[4])
+{
+    int fives = 0, openFours = 0, fours = 0, threes = 0;
+    for (TPattern p : patterns) {
+        fives += p == ptFive;
+        openFours += p == ptOpenFour;
+        fours += p == ptFour;
+        threes += p == ptThree;
+    }
+    if (fives)
+        return thFive;
+    if (openFours || fours >= 2)
+        return thOpenFour;
+    if (fours && threes)
+        return thFourThree;
+    if (threes >= 2)
+        return thDoubleThree;
+    if (fours)
+        return thFour;
+    if (threes)
+        return thThree;
+    return thNone;
+}
+
+// A cell's worth and threat for every choice of its four line patterns, worked out once: rating a cell
+// is then one look-up into a table that stays in the cache.
+struct TRating {
+    std::int32_t Value;
+    TThreat Threat;
+};
+
+constexpr int RatingIndex(TPattern a, TPattern b, TPattern c, TPattern d)
+{
+    return a + ptCount * (b + ptCount * (c + ptCount * d));
+}
+
+constexpr auto Ratings = [] {
+    std::array<TRating, ptCount * ptCount * ptCount * ptCount> made{};
+    for (int a = 0; a < ptCount; ++a)
+        for (int b = 0; b < ptCount; ++b)
+            for (int c = 0; c < ptCount; ++c)
+                for (int d = 0; d < ptCount; ++d) {
+                    const TPattern patterns[4] = {static_cast<TPattern>(a), static_cast<TPattern>(b),
+                                                  static_cast<TPattern>(c), static_cast<TPattern>(d)};
+                    const TThreat threat = Combine(patterns);
+                    made[static_cast<std::size_t>(
+                        RatingIndex(patterns[0], patterns[1], patterns[2], patterns[3]))] = {
+                        PatternValue[a] + PatternValue[b] + PatternValue[c] + PatternValue[d] +
+                            ThreatBonus[threat],
+                        threat};
+                }
+    return made;
+}();
+} // namespace
+
+TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
+{
+}
+
+TBoard::TBoard(int left, int top, int right, int bottom) : FPatterns(TPatternTable::Instance())
+{
+    FHistory.reserve(256);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            if (!InWindow(x, y) || x < left || x >= right || y < top || y >= bottom)
+                FStone[Index(x, y)] = stWall;
+    // The band's own codes never matter; the window's cells next to it must see the walls.
+    for (int y = Margin; y < Side - Margin; ++y)
+        for (int x = Margin; x < Side - Margin; ++x) {
+            const int cell = Index(x, y);
+            for (int d = 0; d < 4; ++d) {
+                std::uint16_t code = 0;
+                for (int offset = -4; offset <= 4; ++offset)
+                    if (offset != 0)
+                        code |= static_cast<std::uint16_t>(FStone[cell + offset * Steps[d]]
+                                                           << (2 * TPatternTable::Slot(offset)));
+                FCode[cell * 4 + d] = code;
+            }
+        }
+    for (int y = Margin; y < Side - Margin; ++y)
+        for (int x = Margin; x < Side - Margin; ++x)
+            if (FStone[Index(x, y)] == stEmpty)
+                Rate(Index(x, y));
+}
+
+bool TBoard::HasThreatAtLeast(int side, TThreat threat) const
+{
+    for (int t = threat; t < thCount; ++t)
+        if (FThreatCount[side][t] > 0)
+            return true;
+    return false;
+}
+
+// Looks up all four lines of an empty cell afresh, then rates it.
+void TBoard::Rate(int cell)
+{
+    for (int side = 0; side < 2; ++side)
+        for (int d = 0; d < 4; ++d)
+            FLinePattern[cell * 8 + side * 4 + d] = FPatterns.Get(side, FCode[cell * 4 + d]);
+    Recombine(cell);
+}
+
+// The cell's worth and threat for both colours from its four line patterns as they stand.
+void TBoard::Recombine(int cell)
+{
+    for (int side = 0; side < 2; ++side) {
+        const TPattern *line = &FLinePattern[cell * 8 + side * 4];
+        const TRating &rating =
+            Ratings[static_cast<std::size_t>(RatingIndex(line[0], line[1], line[2], line[3]))];
+        const TThreat threat = rating.Threat;
+        const std::int32_t value = rating.Value;
+        FTotal[side] += value - FValue[side][cell];
+        FValue[side][cell] = value;
+        const TThreat before = FThreat[side][cell];
+        if (before == threat)
+            continue;
+        --FThreatCount[side][before];
+        ++FThreatCount[side][threat];
+        FThreat[side][cell] = threat;
+        if (threat >= thThree)
+            FThreatCells[side].Insert(cell);
+        else
+            FThreatCells[side].Erase(cell);
+    }
+}
+
+// An occupied cell is no move for anyone.
+void TBoard::Unrate(int cell)
+{
+    for (int side = 0; side < 2; ++side) {
+        FTotal[side] -= FValue[side][cell];
+        FValue[side][cell] = 0;
+        --FThreatCount[side][FThreat[side][cell]];
+        ++FThreatCount[side][thNone];
+        FThreat[side][cell] = thNone;
+        FThreatCells[side].Erase(cell);
+    }
+}
+
+// A mark arrives at `cell`: the empty cells around it become moves.
+void TBoard::Approach(int cell)
+{
+    FCandidates.Erase(cell);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int other = cell + dy * Side + dx;
+            if (++FNear[other] == 1 && FStone[other] == stEmpty)
+                FCandidates.Insert(other);
+        }
+}
+
+// The mark at `cell` is taken back: cells near nothing else stop being moves, and the cell itself is
+// one again when other marks are near.
+void TBoard::Leave(int cell)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int other = cell + dy * Side + dx;
+            if (--FNear[other] == 0)
+                FCandidates.Erase(other);
+        }
+    if (FNear[cell] > 0 && FStone[cell] == stEmpty)
+        FCandidates.Insert(cell);
+}
+
+void TBoard::SetStone(int cell, std::uint8_t stone)
+{
+    FStone[cell] = stone;
+    for (int d = 0; d < 4; ++d)
+        for (int k = -4; k <= 4; ++k) {
+            if (k == 0)
+                continue;
+            const int other = cell + k * Steps[d];
+            const int shift = 2 * TPatternTable::Slot(-k);
+            std::uint16_t &code = FCode[other * 4 + d];
+            code = static_cast<std::uint16_t>((code & ~(3u << shift)) | (unsigned{stone} << shift));
+            // Only this line of the neighbour changed: two look-ups instead of eight.
+            // A mark beyond a wall or past a gap often changes the code but not the pattern.
+            if (FStone[other] == stEmpty) {
+                const TPattern red = FPatterns.Get(0, code), blue = FPatterns.Get(1, code);
+                TPattern &keptRed = FLinePattern[other * 8 + d], &keptBlue = FLinePattern[other * 8 + 4 + d];
+                if (red != keptRed || blue != keptBlue) {
+                    keptRed = red;
+                    keptBlue = blue;
+                    Recombine(other);
+                }
+            }
+        }
+}
+
+void TBoard::SetWall(int cell)
+{
+    if (FStone[cell] != stEmpty)
+        return;
+    Unrate(cell);
+    SetStone(cell, stWall);
+    FCandidates.Erase(cell);
+}
+
+void TBoard::Place(int cell)
+{
+    const int side = FSideToMove;
+    FHistory.push_back({cell, FMinX, FMinY, FMaxX, FMaxY});
+    Unrate(cell);
+    SetStone(cell, static_cast<std::uint8_t>(side + 1));
+    FKey ^= TZobrist::Stone(cell, side) ^ TZobrist::SideToMove();
+    const int x = X(cell), y = Y(cell);
+    Approach(cell);
+    FMinX = std::min(FMinX, x);
+    FMinY = std::min(FMinY, y);
+    FMaxX = std::max(FMaxX, x);
+    FMaxY = std::max(FMaxY, y);
+    ++FStoneCount;
+    FSideToMove = 1 - side;
+}
+
+void TBoard::Undo()
+{
+    const THistoryEntry entry = FHistory.back();
+    FHistory.pop_back();
+    const int cell = entry.Cell;
+    FSideToMove = 1 - FSideToMove;
+    FKey ^= TZobrist::Stone(cell, FSideToMove) ^ TZobrist::SideToMove();
+    SetStone(cell, stEmpty);
+    Rate(cell);
+    Leave(cell);
+    FMinX = entry.MinX;
+    FMinY = entry.MinY;
+    FMaxX = entry.MaxX;
+    FMaxY = entry.MaxY;
+    --FStoneCount;
+}
+
+void TBoard::Candidates(std::vector<int> &cells) const
+{
+    cells.clear();
+    if (FMaxX < 0)
+        return;
+    const int left = std::max(FMinX - 2, Margin), right = std::min(FMaxX + 2, Side - Margin - 1);
+    const int top = std::max(FMinY - 2, Margin), bottom = std::min(FMaxY + 2, Side - Margin - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (IsCandidate(Index(x, y)))
+                cells.push_back(Index(x, y));
+}
+
+void TBoard::CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const
+{
+    cells.clear();
+    if (FMaxX < 0 || !HasThreatAtLeast(side, threat))
+        return;
+    if (threat >= thThree) {
+        const TCellSet<Cells> &set = FThreatCells[side];
+        for (int i = 0; i < set.Size(); ++i)
+            if (FThreat[side][set[i]] >= threat)
+                cells.push_back(set[i]);
+        return;
+    }
+    const int left = std::max(FMinX - 4, Margin), right = std::min(FMaxX + 4, Side - Margin - 1);
+    const int top = std::max(FMinY - 4, Margin), bottom = std::min(FMaxY + 4, Side - Margin - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const int cell = Index(x, y);
+            if (FStone[cell] == stEmpty && FThreat[side][cell] >= threat)
+                cells.push_back(cell);
+        }
+}
+
+void TBoard::FivePoints(int side, std::vector<int> &cells) const
+{
+    cells.clear();
+    const int wanted = FThreatCount[side][thFive];
+    if (wanted <= 0)
+        return;
+    // Almost always the last move made them: 32 cells instead of the whole area.
+    if (const int last = LastMove(); last >= 0)
+        for (int d = 0; d < 4; ++d)
+            for (int k = -4; k <= 4; ++k) {
+                const int cell = last + k * Steps[d];
+                if (k != 0 && FStone[cell] == stEmpty && FThreat[side][cell] == thFive &&
+                    std::find(cells.begin(), cells.end(), cell) == cells.end())
+                    cells.push_back(cell);
+            }
+    if (static_cast<int>(cells.size()) < wanted)
+        CellsWithThreat(side, thFive, cells);
+}
+
+std::int32_t TBoard::Evaluate(bool combinations) const
+{
+    const int me = FSideToMove, other = 1 - me;
+    // The side to move cashes its best shape first, so its potential counts a little more.
+    std::int64_t score = (FTotal[me] * 6) / 5 - FTotal[other];
+    if (combinations) {
+        if (HasThreatAtLeast(me, thFourThree) && !HasThreatAtLeast(other, thFour))
+            score += 3000;
+        else if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
+            score -= 800;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
+}

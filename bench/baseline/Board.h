@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CellSet.h"
+#include "PatternTable.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// What a move on a cell does for one colour, all four lines taken together; stronger is larger.
+enum TThreat : std::uint8_t {
+    thNone,
+    thThree,       // makes an open three
+    thFour,        // makes a four
+    thDoubleThree, // two open threes
+    thFourThree,   // a four and an open three
+    thOpenFour,    // an open four or two fours: five next move whatever the reply
+    thFive,
+    thCount
+};
+
+// The search's board: a fixed window of the unbounded plane with a wall band around it. Every cell keeps,
+// for each of the four lines through it, the code of its eight neighbours; a move rewrites the 32 codes it
+// touches and re-rates only those cells, so evaluation and threat look-ups never rescan the board.
+class TBoard
+{
+public:
+    static constexpr int Side = 128;
+    static constexpr int Margin = 5; // wider than the four cells a line code reaches
+    static constexpr int Cells = Side * Side;
+    static constexpr int Steps[4] = {1, Side, Side + 1, Side - 1};
+
+    // Cells outside [left, right) x [top, bottom) of the window are walls from the start: the edges of
+    // a sized board, or the ends of 32 bits.
+    TBoard();
+    TBoard(int left, int top, int right, int bottom);
+
+    static int Index(int x, int y) { return y * Side + x; }
+    static int X(int cell) { return cell % Side; }
+    static int Y(int cell) { return cell / Side; }
+    static bool InWindow(int x, int y)
+    {
+        return x >= Margin && y >= Margin && x < Side - Margin && y < Side - Margin;
+    }
+
+    // Set-up: a wall before any mark is placed keeps the incremental state exact.
+    void SetWall(int cell);
+    void Place(int cell);
+    void Undo();
+
+    int SideToMove() const { return FSideToMove; }
+    void SetSideToMove(int side) { FSideToMove = side; }
+    std::uint8_t Stone(int cell) const { return FStone[cell]; }
+    bool IsEmpty(int cell) const { return FStone[cell] == stEmpty; }
+    bool IsCandidate(int cell) const { return FStone[cell] == stEmpty && FNear[cell] > 0; }
+    std::uint64_t Key() const { return FKey; }
+    int MoveCount() const { return static_cast<int>(FHistory.size()); }
+    int LastMove() const { return FHistory.empty() ? -1 : FHistory.back().Cell; }
+    int StoneCount() const { return FStoneCount; }
+
+    TThreat Threat(int side, int cell) const { return FThreat[side][cell]; }
+    std::int32_t Value(int side, int cell) const { return FValue[side][cell]; }
+    TPattern Pattern(int side, int cell, int direction) const
+    {
+        return FPatterns.Get(side, FCode[cell * 4 + direction]);
+    }
+    // Empty cells where `side` has a move of this kind.
+    int ThreatCount(int side, TThreat threat) const { return FThreatCount[side][threat]; }
+    bool HasThreatAtLeast(int side, TThreat threat) const;
+
+    // Empty cells within two of a mark, inside the window, in board order.
+    void Candidates(std::vector<int> &cells) const;
+    // The same cells in no fixed order, kept up to date by every move: for the search's inner nodes.
+    const TCellSet<Cells> &CandidateSet() const { return FCandidates; }
+    // Cells where `side` makes five; looked for on the lines through the last move first.
+    void FivePoints(int side, std::vector<int> &cells) const;
+    // Cells where `side` plays a threat of at least `threat`; from three up these are kept in a set, so
+    // the answer costs as much as there are threats, not as the area is large. No fixed order.
+    void CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const;
+
+    // Positive when the side to move stands better. With `combinations`, a four-three of the side to
+    // move and an open three it cannot answer with a four weigh in beyond their shapes.
+    std::int32_t Evaluate(bool combinations = true) const;
+
+private:
+    struct THistoryEntry {
+        int Cell;
+        int MinX, MinY, MaxX, MaxY;
+    };
+
+    void SetStone(int cell, std::uint8_t stone);
+    void Rate(int cell);
+    void Recombine(int cell);
+    void Unrate(int cell);
+    void Approach(int cell);
+    void Leave(int cell);
+
+    const TPatternTable &FPatterns;
+    std::array<std::uint8_t, Cells> FStone{};
+    std::array<std::uint8_t, Cells> FNear{};
+    std::array<std::uint16_t, Cells * 4> FCode{};
+    // The pattern of each line of an empty cell, for red then blue; stale for occupied cells.
+    std::array<TPattern, Cells * 8> FLinePattern{};
+    std::array<std::array<std::int32_t, Cells>, 2> FValue{};
+    std::array<std::array<TThreat, Cells>, 2> FThreat{};
+    std::array<std::array<int, thCount>, 2> FThreatCount{};
+    std::array<std::int64_t, 2> FTotal{};
+    std::vector<THistoryEntry> FHistory;
+    TCellSet<Cells> FCandidates;
+    std::array<TCellSet<Cells>, 2> FThreatCells; // at least a three
+    std::uint64_t FKey = 0;
+    int FSideToMove = 0;
+    int FStoneCount = 0;
+    int FMinX = Side, FMinY = Side, FMaxX = -1, FMaxY = -1;
+};

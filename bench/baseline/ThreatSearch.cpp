@@ -1,0 +1,228 @@
+#include "ThreatSearch.h"
+
+#include <algorithm>
+
+namespace
+{
+bool MakesFour(TThreat threat)
+{
+    return threat == thFour || threat == thFourThree || threat == thOpenFour;
+}
+
+bool MakesThree(TThreat threat)
+{
+    return threat == thThree || threat == thDoubleThree;
+}
+
+// Threat moves are tried in one order everywhere, most promising first, so a found line repeats.
+void SortByValue(const TBoard &board, int side, std::vector<int> &cells)
+{
+    // Ties go by cell: the board's threat sets come in no fixed order.
+    std::sort(cells.begin(), cells.end(), [&](int a, int b) {
+        return board.Value(side, a) != board.Value(side, b) ? board.Value(side, a) > board.Value(side, b)
+                                                            : a < b;
+    });
+}
+
+constexpr std::size_t MaxThreatMoves = 16;
+constexpr std::int64_t VcfBudget = 300000;
+} // namespace
+
+std::vector<int> &TThreatSearch::TakeScratch()
+{
+    if (FScratchUsed == FScratch.size()) {
+        FScratch.push_back(std::make_unique<std::vector<int>>());
+        FScratch.back()->reserve(64);
+    }
+    std::vector<int> &cells = *FScratch[FScratchUsed++];
+    cells.clear();
+    return cells;
+}
+
+TThreatSearch::TScratch::TScratch(TThreatSearch &search) : FSearch(search), FCells(search.TakeScratch())
+{
+}
+
+bool TThreatSearch::OutOfBudget()
+{
+    ++FNodes;
+    if ((FNodes & 255) == 0 && !FOutOfTime)
+        FOutOfTime = FControl.Used() > FTimeShare;
+    return FControl.Tick() || FOutOfTime || (FBudget > 0 && FNodes > FBudget);
+}
+
+void TThreatSearch::FourMoves(int side, std::vector<int> &cells) const
+{
+    FBoard.CellsWithThreat(side, thFour, cells);
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [&](int cell) { return !MakesFour(FBoard.Threat(side, cell)); }),
+                cells.end());
+    SortByValue(FBoard, side, cells);
+}
+
+int TThreatSearch::FindVcf(int maxFours)
+{
+    FNodes = 0;
+    FBudget = VcfBudget;
+    FOutOfTime = FControl.Used() > FTimeShare;
+    int move = -1;
+    return Vcf(FBoard.SideToMove(), maxFours, move) ? move : -1;
+}
+
+int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget)
+{
+    FNodes = 0;
+    FBudget = nodeBudget;
+    FOutOfTime = FControl.Used() > FTimeShare;
+    FVcfFours = vcfFours;
+    int move = -1;
+    return Vct(FBoard.SideToMove(), maxThreats, move) ? move : -1;
+}
+
+bool TThreatSearch::Vcf(int attacker, int depth, int &move)
+{
+    if (OutOfBudget())
+        return false;
+    const int defender = 1 - attacker;
+    TScratch scratch(*this);
+    std::vector<int> &cells = *scratch;
+    if (FBoard.ThreatCount(attacker, thFive) > 0) {
+        FBoard.FivePoints(attacker, cells);
+        move = cells.front();
+        return true;
+    }
+    if (FBoard.ThreatCount(defender, thFive) > 0) {
+        // The defender's last block made a four: answering it must be a four again, or the run is over.
+        FBoard.FivePoints(defender, cells);
+        if (cells.size() != 1 || !MakesFour(FBoard.Threat(attacker, cells.front())))
+            return false;
+        if (!PlayFour(attacker, cells.front(), depth, false))
+            return false;
+        move = cells.front();
+        return true;
+    }
+    if (FBoard.ThreatCount(attacker, thOpenFour) > 0) {
+        FBoard.CellsWithThreat(attacker, thOpenFour, cells);
+        move = cells.front();
+        return true;
+    }
+    if (depth <= 0)
+        return false;
+    FourMoves(attacker, cells);
+    for (int cell : cells)
+        if (PlayFour(attacker, cell, depth, false)) {
+            move = cell;
+            return true;
+        }
+    return false;
+}
+
+bool TThreatSearch::PlayFour(int attacker, int cell, int depth, bool threes)
+{
+    FBoard.Place(cell);
+    TScratch scratch(*this);
+    std::vector<int> &fives = *scratch;
+    FBoard.FivePoints(attacker, fives);
+    bool win = false;
+    if (fives.size() >= 2) {
+        win = true;
+    } else if (fives.size() == 1) {
+        FBoard.Place(fives.front());
+        int next = -1;
+        win = threes ? Vct(attacker, depth - 1, next) : Vcf(attacker, depth - 1, next);
+        FBoard.Undo();
+    }
+    FBoard.Undo();
+    return win;
+}
+
+// After an open three the defender may block it at any cell that would give the attacker a four in
+// that line, or strike back with a four of his own; the attacker must win against every one of them.
+bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
+{
+    const int defender = 1 - attacker;
+    FBoard.Place(cell);
+    bool win = FBoard.ThreatCount(defender, thOpenFour) == 0;
+    TScratch repliesScratch(*this);
+    std::vector<int> &replies = *repliesScratch;
+    if (win) {
+        for (int d = 0; d < 4; ++d)
+            for (int k = -4; k <= 4; ++k) {
+                const int other = cell + k * TBoard::Steps[d];
+                if (k != 0 && FBoard.IsEmpty(other) && FBoard.Pattern(attacker, other, d) >= ptFour)
+                    replies.push_back(other);
+            }
+        win = !replies.empty();
+    }
+    if (win) {
+        TScratch countersScratch(*this);
+        std::vector<int> &counters = *countersScratch;
+        FourMoves(defender, counters);
+        for (int counter : counters)
+            if (std::find(replies.begin(), replies.end(), counter) == replies.end())
+                replies.push_back(counter);
+        for (int reply : replies) {
+            FBoard.Place(reply);
+            int next = -1;
+            win = Vct(attacker, depth - 1, next);
+            FBoard.Undo();
+            if (!win)
+                break;
+        }
+    }
+    FBoard.Undo();
+    return win;
+}
+
+bool TThreatSearch::Vct(int attacker, int depth, int &move)
+{
+    if (OutOfBudget())
+        return false;
+    const int defender = 1 - attacker;
+    TScratch scratch(*this);
+    std::vector<int> &cells = *scratch;
+    if (FBoard.ThreatCount(attacker, thFive) > 0) {
+        FBoard.FivePoints(attacker, cells);
+        move = cells.front();
+        return true;
+    }
+    if (FBoard.ThreatCount(defender, thFive) > 0) {
+        FBoard.FivePoints(defender, cells);
+        if (cells.size() != 1)
+            return false;
+        const int block = cells.front();
+        const TThreat threat = FBoard.Threat(attacker, block);
+        const bool win = MakesFour(threat)    ? PlayFour(attacker, block, depth, true)
+                         : MakesThree(threat) ? depth > 0 && PlayThree(attacker, block, depth)
+                                              : false;
+        if (win)
+            move = block;
+        return win;
+    }
+    if (FBoard.ThreatCount(attacker, thOpenFour) > 0) {
+        FBoard.CellsWithThreat(attacker, thOpenFour, cells);
+        move = cells.front();
+        return true;
+    }
+    if (Vcf(attacker, FVcfFours, move))
+        return true;
+    if (depth <= 0)
+        return false;
+    // A defender who can already make an open four ignores a three of ours; only fours still force.
+    const bool threesForce = FBoard.ThreatCount(defender, thOpenFour) == 0;
+    FBoard.CellsWithThreat(attacker, thThree, cells);
+    SortByValue(FBoard, attacker, cells);
+    if (cells.size() > MaxThreatMoves)
+        cells.resize(MaxThreatMoves);
+    for (int cell : cells) {
+        const TThreat threat = FBoard.Threat(attacker, cell);
+        const bool win = MakesFour(threat)                   ? PlayFour(attacker, cell, depth, true)
+                         : threesForce && MakesThree(threat) ? PlayThree(attacker, cell, depth)
+                                                             : false;
+        if (win) {
+            move = cell;
+            return true;
+        }
+    }
+    return false;
+}
