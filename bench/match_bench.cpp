@@ -148,12 +148,14 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
                          ply, wins, losses, draws);
         }
     }
-    state.counters["games"] = games;
+    // A run that starts at a later game (to split a match over two processes) counts only its own games.
+    const int played = std::max(games - firstGame, 0);
+    state.counters["games"] = played;
     state.counters["move_ms"] = moveMs;
     state.counters["wins"] = wins;
     state.counters["losses"] = losses;
     state.counters["draws"] = draws;
-    state.counters["win_pct"] = games > 0 ? 100.0 * (wins + 0.5 * draws) / games : 0;
+    state.counters["win_pct"] = played > 0 ? 100.0 * (wins + 0.5 * draws) / played : 0;
     state.counters["current_p50_ms"] = Percentile(currentTimes, 0.5);
     state.counters["current_p95_ms"] = Percentile(currentTimes, 0.95);
     state.counters["current_max_ms"] = Percentile(currentTimes, 1.0);
