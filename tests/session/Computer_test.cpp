@@ -42,6 +42,9 @@ private:
     static void StartAgainstComputer(TTestWindow &w, int level);
     // Blue marks anywhere in the stored area, scored ones too.
     static int BlueMarks(TTestWindow &w);
+    // The player's click on a free cell: true once the mark is red, the turn passed, and the computer
+    // answered.
+    static bool PlayAndAwaitAnswer(TTestWindow &w, QPoint cell);
     // The stored area: its first and last column and row.
     static QRect StoredArea(TTestWindow &w);
     // A free cell on or next to the last column or row of the stored area, going round its four sides.
@@ -100,15 +103,20 @@ void TComputerTest::everyMoveIsAnswered()
         // A cell the computer took is skipped for the next one along the row.
         while (Probe(w).Space->GetCell(x, 5) != cvEmpty)
             ++x;
-        PointAt(w, x, 5);
-        Probe(w).dgSpaceClick();
-        QCOMPARE(Probe(w).Space->GetCell(x, 5), int(cvRed));
-        QVERIFY(!Probe(w).FMyTurn);
-        QVERIFY(Spin([&] { return Probe(w).FMyTurn; }, std::chrono::seconds(20)));
+        QVERIFY(PlayAndAwaitAnswer(w, QPoint(x, 5)));
         QCOMPARE(BlueMarks(w), move + 1);
     }
     QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("0"));
     QCOMPARE(w.Errors(), QStringList());
+}
+
+bool TComputerTest::PlayAndAwaitAnswer(TTestWindow &w, QPoint cell)
+{
+    PointAt(w, cell.x(), cell.y());
+    Probe(w).dgSpaceClick();
+    if (Probe(w).Space->GetCell(cell.x(), cell.y()) != cvRed || Probe(w).FMyTurn)
+        return false;
+    return Spin([&] { return Probe(w).FMyTurn; }, std::chrono::seconds(20));
 }
 
 QRect TComputerTest::StoredArea(TTestWindow &w)
@@ -161,10 +169,7 @@ void TComputerTest::aWholeGameAlongTheStoredEdge()
     const int moves = level == 2 ? 10 : 24;
     for (int move = 0; move < moves; ++move) {
         const QPoint cell = FreeEdgeCell(w, move);
-        PointAt(w, cell.x(), cell.y());
-        Probe(w).dgSpaceClick();
-        QCOMPARE(Probe(w).Space->GetCell(cell.x(), cell.y()), int(cvRed));
-        QVERIFY2(Spin([&] { return Probe(w).FMyTurn; }, std::chrono::seconds(20)),
+        QVERIFY2(PlayAndAwaitAnswer(w, cell),
                  qPrintable(
                      QStringLiteral("move %1 at (%2, %3) unanswered").arg(move).arg(cell.x()).arg(cell.y())));
         QVERIFY2(!w.LastChatLine().contains(QStringLiteral("отклонён")), qPrintable(w.LastChatLine()));
