@@ -36,7 +36,7 @@ class TStoredAreaTest : public QObject
 private slots:
     void randomGamesAgreeWithTheBoard_data();
     void randomGamesAgreeWithTheBoard();
-    void growthNearTheCap();
+    void growthOfOneSideAndItsCap();
     void everyLevelAnswersInsideTheArea_data();
     void everyLevelAnswersInsideTheArea();
 };
@@ -88,8 +88,8 @@ void TStoredAreaTest::randomGamesAgreeWithTheBoard()
     }
 }
 
-// A mark on the last row before the cap opens nothing more, on both.
-void TStoredAreaTest::growthNearTheCap()
+// Each mark on the last column opens 19 columns past it and no more, on both; at the cap a side stops.
+void TStoredAreaTest::growthOfOneSideAndItsCap()
 {
     TSpace space;
     TPosition position;
