@@ -144,8 +144,8 @@ TMove TEngine::ChooseMove(const TPosition &position, const TSearchLimits &limits
             return finish(window.ToMove(cell), msVct);
     threats.SetTimeShare(0.4);
 
-    // Moves after which the opponent still has a forced win lose: when he has one now, by fours or by
-    // fours and threes, keep only the moves that take it away, as long as some do.
+    // Moves after which the opponent still wins by fours lose: when he has such a run now, keep only the
+    // moves that take it away, as long as some do.
     if (level.VctDepth > 0 && !control.Stopped()) {
         TThreatDefence defence(*board, threats, level);
         defence.Filter(candidates);

@@ -9,19 +9,15 @@ namespace
 constexpr std::size_t MaxDefences = 32;
 } // namespace
 
-TThreatDefence::TVerdict TThreatDefence::OpponentWins(int vctDepth, std::int64_t vctNodes, int &move)
+TThreatDefence::TVerdict TThreatDefence::OpponentWins(int &move)
 {
     move = FThreats.FindVcf(FLevel.VcfDepth);
     if (move >= 0)
         return vdLost;
-    const bool gaveUp = FThreats.GaveUp();
-    move = FThreats.FindVct(vctDepth, FLevel.VcfDepth / 2, vctNodes);
-    if (move >= 0)
-        return vdLost;
-    return gaveUp || FThreats.GaveUp() ? vdUnknown : vdSafe;
+    return FThreats.GaveUp() ? vdUnknown : vdSafe;
 }
 
-TThreatDefence::TVerdict TThreatDefence::After(int cell, int vctDepth, std::int64_t vctNodes)
+TThreatDefence::TVerdict TThreatDefence::After(int cell)
 {
     const int me = FBoard.SideToMove(), other = 1 - me;
     FBoard.Place(cell);
@@ -32,11 +28,11 @@ TThreatDefence::TVerdict TThreatDefence::After(int cell, int vctDepth, std::int6
     if (fives.size() == 1) {
         FBoard.Place(fives.front());
         FBoard.SetSideToMove(other);
-        verdict = OpponentWins(vctDepth, vctNodes, move);
+        verdict = OpponentWins(move);
         FBoard.SetSideToMove(me);
         FBoard.Undo();
     } else if (fives.empty()) {
-        verdict = OpponentWins(vctDepth, vctNodes, move);
+        verdict = OpponentWins(move);
     }
     FBoard.Undo();
     return verdict;
@@ -47,10 +43,7 @@ void TThreatDefence::Filter(std::vector<int> &candidates)
     const int me = FBoard.SideToMove(), other = 1 - me;
     FBoard.SetSideToMove(other);
     int attack = -1;
-    const TVerdict now = OpponentWins(FLevel.VctDepth, FLevel.VctNodes, attack);
-    // A defence is asked to stop his attack with a little room to spare, not every attack of the full
-    // depth: in an open position a search that deep after each of our moves rarely ends in time.
-    const int depth = std::min(FLevel.VctDepth, FThreats.WinDepth() + 2);
+    const TVerdict now = OpponentWins(attack);
     FBoard.SetSideToMove(me);
     if (now != vdLost)
         return;
@@ -68,7 +61,7 @@ void TThreatDefence::Filter(std::vector<int> &candidates)
     std::vector<int> safe, lost;
     FThreats.SetTimeShare(0.6);
     for (int cell : order) {
-        const TVerdict verdict = After(cell, depth, FLevel.VctNodes / 4);
+        const TVerdict verdict = After(cell);
         if (verdict == vdSafe)
             safe.push_back(cell);
         else if (verdict == vdLost)

@@ -4,9 +4,9 @@
 // is a draw and counts half.
 //
 // Two boards: the window's unbounded one (board:0) and the Gomocup program's 20 x 20 (board:20); the
-// engine is the same, the edges are walls. At the default one second a move a board takes 12-15 minutes.
-// The openings favour red (it moves first once blue has answered), so a game's colour weighs more than
-// its engine: compare runs over whole pairs only.
+// engine is the same, the edges are walls. At the default one second a move a board takes 12-15 minutes
+// (half that in two processes, TAVOLK_MATCH_GAMES=20 and TAVOLK_MATCH_FIRST=21). Compare runs over whole
+// pairs only: an opening may still favour one colour.
 //
 // TAVOLK_MATCH_MS sets the time per move (default 1000, the window's budget); a quick look on a busy
 // machine takes 100-300. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
@@ -45,17 +45,26 @@ double Percentile(std::vector<double> values, double share)
     return values[index];
 }
 
-// Red, blue, red on distinct cells within two of the centre: blue moves first in the game proper, and
-// the colour swap of the pair makes up for any edge an opening gives.
+// Red, blue, red on distinct cells within three of the centre, red's two marks on no common line (row,
+// column or diagonal): blue moves first in the game proper with one mark against two, and red's pair
+// does not yet form a shape. Closer openings hand red a win that both engines find at a second a move,
+// so that every pair of games splits by colour and the match measures nothing.
 std::vector<TMove> Opening(std::uint32_t seed, std::int32_t centre)
 {
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> near(-2, 2);
+    std::uniform_int_distribution<int> near(-3, 3);
+    const auto aligned = [](const TMove &a, const TMove &b) {
+        const int dx = a.x - b.x, dy = a.y - b.y;
+        return dx == 0 || dy == 0 || dx == dy || dx == -dy;
+    };
     std::vector<TMove> moves;
     while (moves.size() < 3) {
         const TMove move{centre + near(random), centre + near(random)};
-        if (std::find(moves.begin(), moves.end(), move) == moves.end())
-            moves.push_back(move);
+        if (std::find(moves.begin(), moves.end(), move) != moves.end())
+            continue;
+        if (moves.size() == 2 && aligned(move, moves[0]))
+            continue;
+        moves.push_back(move);
     }
     return moves;
 }
