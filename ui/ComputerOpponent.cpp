@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "LineConnection.h"
+#include "TurnLine.h"
 #include "WindowText.h"
 
 #include <QMetaObject>
@@ -64,9 +65,10 @@ void TComputerOpponent::Attach(std::unique_ptr<TLineConnection> connection)
 // "TURN x y colour": the player's move, checked as the window checks the computer's.
 void TComputerOpponent::TURNCommand(const TCommand &command)
 {
-    const std::int32_t x = command.IntParam(0);
-    const std::int32_t y = command.IntParam(1);
-    const std::int32_t colour = command.IntParam(2);
+    const TTurnLine turn(command);
+    const std::int32_t x = turn.X();
+    const std::int32_t y = turn.Y();
+    const std::int32_t colour = turn.Colour();
     if (colour != cvRed || !FPosition.Play(x, y, colour).Accepted)
         return;
     FPosition.SetSideToMove(cvBlue);
@@ -116,6 +118,5 @@ void TComputerOpponent::PlayFound(std::uint64_t searchNumber, TMove move)
     FBeforeOwnMove = std::move(before);
     FOwnMove = move;
     FPosition.SetSideToMove(cvRed);
-    FConnection->WriteLine("TURN " + QByteArray::number(move.x) + ' ' + QByteArray::number(move.y) + ' ' +
-                           QByteArray::number(cvBlue));
+    FConnection->WriteLine(TTurnLine::Build(move.x, move.y, cvBlue));
 }

@@ -13,6 +13,7 @@
 #include "PortMapper.h"
 #include "RadioGroup.h"
 #include "Starfield.h"
+#include "TurnLine.h"
 #include "WindowText.h"
 
 #include <QComboBox>
@@ -330,8 +331,7 @@ void TfrmMain::dgSpaceClick()
     if (Space->GetCell(x, y) != cvEmpty)
         return;
     // The peer hears of the move before the board changes; a failed send leaves board and turn alone.
-    SendLine("TURN " + QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ' +
-             QByteArray::number(Session->PlayerColor()));
+    SendLine(TTurnLine::Build(x, y, Session->PlayerColor()));
     DoTurn(x, y, Session->PlayerColor());
     SetMyTurn(false);
 }
