@@ -3,7 +3,6 @@
 #include "Command.h"
 #include "LineConnection.h"
 #include "TurnLine.h"
-#include "WindowText.h"
 
 #include <QMetaObject>
 #include <QRandomGenerator>
@@ -26,7 +25,8 @@ void LowerThisThreadsPriority()
 
 QByteArray TComputerOpponent::Name()
 {
-    return FromWindowText(QStringLiteral("Компьютер"));
+    // "Компьютер" in Windows-1251: the game lies below the settings' text layer.
+    return QByteArrayLiteral("\xca\xee\xec\xef\xfc\xfe\xf2\xe5\xf0");
 }
 
 std::uint32_t TComputerOpponent::FreshSeed()
