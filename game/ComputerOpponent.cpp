@@ -62,7 +62,7 @@ void TComputerOpponent::Attach(std::unique_ptr<TLineConnection> connection)
     FConnection->WriteLine("NAME " + Name());
 }
 
-// "TURN x y colour": the player's move, checked as the window checks the computer's.
+// "TURN x y colour": the player's move, checked as the session checks the computer's.
 void TComputerOpponent::TURNCommand(const TCommand &command)
 {
     const TTurnLine turn(command);
@@ -78,7 +78,7 @@ void TComputerOpponent::TURNCommand(const TCommand &command)
     Think();
 }
 
-// The window takes every line of ours with "205 Ok"; the only line it ever refuses is a move, with "500" and
+// The session takes every line of ours with "205 Ok"; the only line it ever refuses is a move, with "500" and
 // the reason. Its next move is the word that it took ours, so one refusal can only be of the move pending.
 void TComputerOpponent::AnswerReceived(const QByteArray &line)
 {

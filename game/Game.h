@@ -37,7 +37,8 @@ public:
     // nothing more.
     ~TGame() override;
 
-    // The board of the game now played; a reset replaces it.
+    // The board of the game now played; a reset replaces it. Writing to it directly bypasses the rule and
+    // the observer: tests use that to make the two sides' boards differ.
     const TSpace &GetSpace() const { return *Space; }
     TSpace &GetSpace() { return *Space; }
     // It is this player's move.

@@ -15,7 +15,6 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
