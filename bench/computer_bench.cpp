@@ -2,9 +2,10 @@
 // sees it (click to the blue mark), and the longest stall of the window's event loop while it thinks,
 // measured by a timer that asks to run every millisecond.
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "LoopStallProbe.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "RadioGroup.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -50,14 +51,14 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
         std::vector<double> moveTimes;
         for (int move = 0; move < 12; ++move) {
             int x = move, y = move % 3;
-            while (Probe(w).Space->GetCell(x, y) != cvEmpty)
+            while (w.Game().GetSpace().GetCell(x, y) != cvEmpty)
                 ++x;
             PointAt(w, x, y);
             const auto clicked = TClock::now();
-            Probe(w).dgSpaceClick();
+            Find<TDrawGrid>(w, "dgSpace")->OnClick();
             stalls.SetCounting(true);
             const bool answered =
-                Spin([&] { return Probe(w).FMyTurn || !w.Playing(); }, std::chrono::seconds(10));
+                Spin([&] { return w.Game().MyTurn() || !w.Playing(); }, std::chrono::seconds(10));
             stalls.SetCounting(false);
             if (!answered || !w.Playing())
                 break;
@@ -75,7 +76,7 @@ void BM_StrongComputerKeepsTheWindowLive(benchmark::State &state)
 
         // Leaving while it thinks: from the click on "Новая игра" to the start panel.
         PointAt(w, 40, 40);
-        Probe(w).dgSpaceClick();
+        Find<TDrawGrid>(w, "dgSpace")->OnClick();
         const auto leave = TClock::now();
         Find<QPushButton>(w, "bNewGame")->click();
         Spin([&] { return w.AtStart(); });

@@ -2,7 +2,8 @@
 // hundred marks, each painted into an image as the window system would ask for it.
 #include "DrawGrid.h"
 #include "FindControl.h"
-#include "MainProbe.h"
+#include "Game.h"
+#include "Main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,8 +19,8 @@ void FillBoard(TfrmMain &w)
     for (int i = 0; i < 400; ++i) {
         const int x = std::rand() % 38 - 19;
         const int y = std::rand() % 38 - 19;
-        if (Probe(w).Space->GetCell(x, y) == cvEmpty)
-            Probe(w).DoTurn(x, y, i % 2 == 0 ? cvRed : cvBlue);
+        if (w.Game().GetSpace().GetCell(x, y) == cvEmpty)
+            w.Game().DoTurn(x, y, i % 2 == 0 ? cvRed : cvBlue);
     }
 }
 

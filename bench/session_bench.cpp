@@ -5,10 +5,11 @@
 #include "ChatView.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "LineFramer.h"
 #include "LoopStallProbe.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "Spin.h"
 #include "TestWindow.h"
 
@@ -89,7 +90,7 @@ void BM_MoveLatency(benchmark::State &state)
     TTestWindow creator(shown ? twShown : twHidden);
     TTestWindow joiner(shown ? twShown : twHidden);
     CreateGame(creator, QStringLiteral("Red"));
-    JoinGame(joiner, QStringLiteral("Blue"), Probe(creator).Session.ServerPort());
+    JoinGame(joiner, QStringLiteral("Blue"), creator.Game().Session().ServerPort());
     if (!Spin([&] { return creator.Playing() && joiner.Playing(); }, WaitLimit)) {
         state.SkipWithError("the windows did not connect");
         return;
@@ -103,11 +104,11 @@ void BM_MoveLatency(benchmark::State &state)
         const auto [x, y] = MoveCell(move);
         PointAt(mover, x, y);
         const auto start = Clock::now();
-        Probe(mover).dgSpaceClick();
+        Find<TDrawGrid>(mover, "dgSpace")->OnClick();
         const bool arrived =
-            Spin([&, x = x, y = y] { return Probe(peer).Space->GetCell(x, y) != cvEmpty; }, WaitLimit);
+            Spin([&, x = x, y = y] { return peer.Game().GetSpace().GetCell(x, y) != cvEmpty; }, WaitLimit);
         const std::chrono::duration<double> elapsed = peer.LastTurnDone - start;
-        if (!arrived || !Probe(peer).FMyTurn) {
+        if (!arrived || !peer.Game().MyTurn()) {
             state.SkipWithError("a move did not arrive");
             return;
         }
@@ -226,7 +227,7 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
             peerThread.quit();
             peerThread.wait();
         });
-        onPeer([peer, port = Probe(creator).Session.ServerPort()] { peer->Connect(port); });
+        onPeer([peer, port = creator.Game().Session().ServerPort()] { peer->Connect(port); });
         if (!Spin([&] { return creator.Playing() && peer->OtherAnswers >= 2; },
                   WaitLimit)) { // its NAME and "200 helo"
             state.SkipWithError("the peer did not connect");
@@ -262,10 +263,10 @@ void RunFlood(benchmark::State &state, const TFlood &flood)
 
         // The flood is over: the window still plays.
         PointAt(creator, 0, 0);
-        Probe(creator).dgSpaceClick();
+        Find<TDrawGrid>(creator, "dgSpace")->OnClick();
         onPeer([peer] { peer->Send("TURN 1 1 8\r\n"); });
         const bool moved = Spin([&] { return peer->OkAnswers == flood.Chats + 1; }, WaitLimit);
-        if (!moved || Probe(creator).Space->GetCell(1, 1) != cvBlue || !Probe(creator).FMyTurn) {
+        if (!moved || creator.Game().GetSpace().GetCell(1, 1) != cvBlue || !creator.Game().MyTurn()) {
             state.SkipWithError("the window did not take a move after the flood");
             return;
         }

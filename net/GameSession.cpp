@@ -5,6 +5,7 @@
 #include "ProtocolError.h"
 #include "SessionHost.h"
 #include "Space.h"
+#include "TurnLine.h"
 
 TGameSession::TGameSession(TSessionHost &host, QObject *parent)
     : QObject(parent), FHost(host), FServer(Handlers(), this), FClient(Handlers(), this)
@@ -218,9 +219,10 @@ void TGameSession::TURNCommand(const TCommand &command)
 {
     const qint32 previousX = FLastTurnX;
     const qint32 previousY = FLastTurnY;
-    FLastTurnX = command.IntParam(0);
-    FLastTurnY = command.IntParam(1);
-    const qint32 color = command.IntParam(2);
+    const TTurnLine turn(command);
+    FLastTurnX = turn.X();
+    FLastTurnY = turn.Y();
+    const qint32 color = turn.Colour();
     const char *refusal = nullptr;
     if (FHost.MyTurn())
         refusal = "Not your turn";

@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <cstdint>
 
-// What a game session needs from the window it plays in. Every call comes on the window's thread, in the
-// order in which the peer's lines arrived.
+// What a game session needs from the game it plays (TGame, in game/). Every call comes on the session's
+// thread, in the order in which the peer's lines arrived.
 class TSessionHost
 {
 public:
-    // It is this player's move (the window's FMyTurn).
+    // It is this player's move (the game's FMyTurn).
     virtual bool MyTurn() const = 0;
     // The board's value at a cell: cvOutside outside the stored board, cvEmpty on a free cell.
     virtual std::int32_t CellAt(std::int32_t x, std::int32_t y) const = 0;
@@ -24,7 +24,7 @@ public:
     // carries no more than the answer, which a peer may ignore; without this both players would wait for
     // each other.
     virtual void ShowRefusedMove(bool peersMove, const QByteArray &reason) = 0;
-    // Posts the reset to the window's queue; the window runs it later, unless the program is terminating.
+    // Asks for the reset; the window runs it later, on its own turn, unless the program is terminating.
     virtual void PostResetGame() = 0;
 
 protected:

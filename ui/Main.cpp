@@ -2,10 +2,9 @@
 // and navigation over the board with the map, the bars and centring.
 #include "Main.h"
 
-#include "ComputerOpponent.h"
 #include "DrawGrid.h"
+#include "Game.h"
 #include "ImageButton.h"
-#include "JoinAddresses.h"
 #include "PortMapper.h"
 #include "RadioGroup.h"
 
@@ -45,22 +44,12 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
     };
     CursorPos = [] { return QCursor::pos(); };
 
-    Session = std::make_unique<TGameSession>(*this);
-    connect(Session.get(), &TGameSession::joined, this, [this] { Guarded([this] { StartGame(); }); });
-    connect(Session.get(), &TGameSession::joinFailed, this,
-            [this](const QByteArray &, TLineClient::TFailure reason) {
-                Guarded([this, reason] { JoinFailed(reason); });
-            });
-
-    JoinAddresses = [] { return TJoinAddresses::Current(); };
-    PortMapper = std::make_unique<TPortMapper>();
-    connect(PortMapper.get(), &TPortMapper::stateChanged, this,
-            [this] { Guarded([this] { UpdateJoinAddresses(); }); });
+    FGame = std::make_unique<TGame>(static_cast<TGameObserver &>(*this));
 
     CreateControls();
     CreateHelpControls();
     LoadSettingsAtCreate();
-    PortMapper->SetEnabled(FPortMapping);
+    FGame->PortMapper().SetEnabled(FPortMapping);
     SetTabOrder();
     ConnectControls();
     BindGrids();
@@ -77,10 +66,9 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
 
 TfrmMain::~TfrmMain()
 {
-    PortMapper->disconnect(this);
     SaveSettingsAtDestroy();
-    // Its destruction takes the mapping off the router.
-    PortMapper.reset();
+    // Before the controls go: the game's end takes the mapping off the router and stops the computer.
+    FGame.reset();
 }
 
 // Every handler that can fail runs guarded, so that its failure never unwinds through the toolkit.
@@ -141,7 +129,7 @@ void TfrmMain::FormCloseQuery(QCloseEvent *event)
         event->ignore();
         // The joiner waits for the creator: the close goes ahead when that leave is over, whether the close
         // or "Новая игра" began it.
-        if (Session->IsLeaving()) {
+        if (FGame->Session().IsLeaving()) {
             FCloseWhenLeft = true;
             return;
         }
@@ -223,12 +211,12 @@ void TfrmMain::aeMainException(const std::exception &error)
 void TfrmMain::dgSpaceDrawCell(QPainter &painter, int column, int row, const QRect &rect,
                                TGridDrawState state)
 {
-    FGridPainter.DrawSpaceCell(painter, *Space, *dgSpace, column, row, rect, state);
+    FGridPainter.DrawSpaceCell(painter, FGame->GetSpace(), *dgSpace, column, row, rect, state);
 }
 
 void TfrmMain::dgMapDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state)
 {
-    FGridPainter.DrawMapCell(painter, *Space, *dgMap, column, row, rect, state);
+    FGridPainter.DrawMapCell(painter, FGame->GetSpace(), *dgMap, column, row, rect, state);
 }
 
 void TfrmMain::dgSpaceMouseUp()
@@ -268,8 +256,8 @@ void TfrmMain::SpaceChanged(std::uint32_t flags)
 {
     // The origins stay: neither view moves. The bars take the new extent.
     Updating = true;
-    sbHor->setMaximum(Space->GetWidth());
-    sbVer->setMaximum(Space->GetHeight());
+    sbHor->setMaximum(FGame->GetSpace().GetWidth());
+    sbVer->setMaximum(FGame->GetSpace().GetHeight());
     Viewport.Grow(flags);
     UpdateScrollBars();
     Updating = false;
@@ -356,12 +344,11 @@ void TfrmMain::CenterOn(std::int32_t x, std::int32_t y)
     // The grid always takes the selection, so its centre cell now shows (x, y).
     Viewport.CenterMapOn(x, y);
     UpdateScrollBars();
-    // Moving the board view's current cell raises its click; without the turn it places no mark.
-    const bool myTurn = FMyTurn;
-    FMyTurn = false;
+    // Moving the board view's current cell raises its click, which must place no mark.
+    FPlacingView = true;
     dgSpace->SetCol(11);
     dgSpace->SetRow(11);
-    FMyTurn = myTurn;
+    FPlacingView = false;
     dgMapSelectCell(centre, centre);
     dgMap->update();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "GameSession.h"
+#include "GameObserver.h"
 #include "GridPainter.h"
+#include "LineClient.h"
 #include "PointerConfinement.h"
-#include "SessionHost.h"
 #include "SettingsFile.h"
-#include "Space.h"
 #include "Viewport.h"
 #include "WindowStateStore.h"
 
@@ -16,7 +15,6 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -38,9 +36,9 @@ class TDrawGrid;
 class TGroupHeader;
 class TImageButton;
 class QComboBox;
-class TComputerOpponent;
+class TGame;
 class TJoinAddressList;
-class TPortMapper;
+class TScore;
 class TRadioGroup;
 class TStarfield;
 class TStaticText;
@@ -54,8 +52,9 @@ inline constexpr QEvent::Type WM_RESETGAME = static_cast<QEvent::Type>(QEvent::U
 QString ApplicationTitle();
 
 // The program's main window: board view, overview map, chat, score panel and the start panel laid over
-// them. Its three states (start, waiting, playing) live only in which controls are shown and enabled.
-class TfrmMain : public QWidget, public TSessionHost
+// them. Its three states (start, waiting, playing) live only in which controls are shown and enabled. The
+// game itself (board, turn, score, role, session) is its TGame, which tells the window what changed.
+class TfrmMain : public QWidget, private TGameObserver
 {
     Q_OBJECT
 public:
@@ -71,11 +70,34 @@ public:
     // game, everything else goes to the error box.
     void aeMainException(const std::exception &error);
 
+    // The game shown: the tests and the benchmarks reach the board, the turn and the session here.
+    TGame &Game() { return *FGame; }
+    const TGame &Game() const { return *FGame; }
+
+    // What the tests and the benchmarks read of the window's own state that no control shows, and the steps
+    // they drive directly.
+    const TViewport &View() const { return Viewport; }
+    // The screen rectangle the pointer is held in while a button is down on the map.
+    const std::optional<QRect> &PointerClip() const { return ClipRect; }
+    // True while the program itself sets the bars.
+    bool UpdatingBars() const { return Updating; }
+    const TPointerConfinement &Confinement() const { return FConfinement; }
+    // The pointer's screen position; tests replace it.
+    std::function<QPoint()> CursorPos;
+    // Back to the start panel with a new board; the game's score, names and chat stay.
+    void ResetGame();
+    // The waiting panel shown (the creator's with its addresses) or hidden.
+    void SetWaiting(bool value);
+    // Shows board cell (x, y) in the middle of the map and of the board view; places no mark.
+    void CenterOn(std::int32_t x, std::int32_t y);
+    // The text of the error box for a failure's message.
+    static QString ErrorBoxText(const QString &message);
+
 protected:
     // What a window standing in for the player's (a test's, a benchmark's) replaces or watches.
     //
-    // Applies a move, the player's or the peer's, to the board and repaints.
-    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
+    // A move, the player's or the peer's, is on the board; repaints.
+    void TurnDone(std::int32_t x, std::int32_t y, std::int32_t color) override;
     // Writes one line to the peer; errors reach the caller.
     virtual void SendLine(const QByteArray &line);
     // Tells the peer this player leaves; done runs once the leave is over (the joiner waits for the creator
@@ -95,9 +117,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The tests' one way to the state below that is not a control.
-    friend class TfrmMainProbe;
-
     // --- Construction and layout (MainLayout.cpp) ---
     void SetUpWindow();
     void CreateControls();
@@ -112,48 +131,41 @@ private:
     // grown below it so that bOk and bExit stay clear of it.
     void PlaceWaitingPanel(bool withAddresses);
 
-    // --- Window states and the game (GameFlow.cpp) ---
-    void ResetGame();
-    void SetGameEnabled(bool value);
-    void SetWaiting(bool value);
-    void StartGame() override;
-    void SetMyTurn(bool value) override;
-    void SpaceWin(TSpace &sender, std::int32_t color);
-    static QString IncStr(const QString &text);
+    // --- The start panel: the role, creating and joining, the waiting panel (StartPanel.cpp) ---
     void rgGameOptionsClick();
     void bExitClick();
-    void bNewGameClick();
     void bOkClick();
-    void JoinFailed(TLineClient::TFailure reason);
+    void JoinFailed(TLineClient::TFailure reason) override;
     // The second line of the failed join's message box; empty when there is nothing plain to say.
     static QString JoinFailureText(TLineClient::TFailure reason);
-    // Turns the creator's listening off and forgets the peer's connection.
-    void StopListening();
     // Takes this machine's addresses for the waiting creator's panel, as they are at this moment.
     void ShowJoinAddresses();
     // The addresses and the router's line as they stand.
     void UpdateJoinAddresses();
+    void PortMappingChanged() override;
     QString PortMappingLine() const;
+
+    // --- The game as the board, the score panel and the chat show it (GameView.cpp) ---
+    void SetGameEnabled(bool value);
+    void GameStarted() override;
+    void MyTurnChanged(bool myTurn) override;
+    void ScoreChanged(const TScore &score) override;
+    void ShowOpponentName(const QByteArray &name) override;
+    void AddChatLine(const QByteArray &line) override;
+    void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
+    void bNewGameClick();
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
 
-    // --- What the session asks of the window ---
-    bool MyTurn() const override { return FMyTurn; }
-    std::int32_t CellAt(std::int32_t x, std::int32_t y) const override { return Space->GetCell(x, y); }
-    void ShowOpponentName(const QByteArray &name) override;
-    void AddChatLine(const QByteArray &line) override;
-    void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
-
     // --- Navigation ---
     void sbChange();
     void UpdateScrollBars();
-    void SpaceChanged(std::uint32_t flags);
+    void SpaceChanged(std::uint32_t flags) override;
     bool dgMapSelectCell(int column, int row);
     void InvalidateMapFrame();
     void dgMapMouseDown();
     void FormDeactivate();
-    void CenterOn(std::int32_t x, std::int32_t y);
     // The map area of the frame around map cell (column, row), clipped to the map.
     QRect MapFrameRect(int column, int row) const;
     // Edge scrolling while a button is held on the map.
@@ -175,8 +187,6 @@ private:
     // unwinds through the toolkit's own event delivery (which does not clean up after exceptions).
     // The application object still catches whatever a handler without this guard lets through.
     template <typename Handler> void Guarded(Handler &&handler);
-    // The text of the error box for a failure's message.
-    static QString ErrorBoxText(const QString &message);
 
     // --- Settings file and help (MainSettings.cpp) ---
     TfmAbout *AboutBox() const;
@@ -188,27 +198,12 @@ private:
     void SaveSettingsAtClose();
     void SaveSettingsAtDestroy();
 
-    // --- Game state (per window, so that two windows can play each other in one process) ---
-    std::unique_ptr<TSpace> Space;
-    bool FMyTurn = false;
-    // The game with the peer: role, names, colour, the peer's last move and its connection.
-    std::unique_ptr<TGameSession> Session;
-    // Where a game is created or joined; tests use free ports and short limits.
-    quint16 GamePortNumber = GamePort;
-    std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
-    // Forwards the game port on the home router while this window listens.
-    std::unique_ptr<TPortMapper> PortMapper;
+    // --- The game (per window, so that two windows can play each other in one process) ---
+    std::unique_ptr<TGame> FGame;
     // tavolk.ini's PortMapping: whether the router is asked at all.
     bool FPortMapping = true;
-    // Where this machine can be reached; tests replace it.
-    std::function<QStringList()> JoinAddresses;
+    // This machine's addresses as the creator's waiting panel shows them.
     QStringList FJoinAddresses;
-    // The start panel's choice: create (true) or join. The session takes its role when the game starts.
-    bool FCreateChosen = true;
-    // The third choice: a game against the computer, which is created at once.
-    bool FComputerChosen = false;
-    // The other player when it is the computer; made by the start and dropped by the reset.
-    std::unique_ptr<TComputerOpponent> FComputer;
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;
@@ -216,8 +211,8 @@ private:
     bool Updating = false;
     // The screen rectangle the pointer is held in while a button is down on the map.
     std::optional<QRect> ClipRect;
-    // The pointer's screen position; tests replace it.
-    std::function<QPoint()> CursorPos;
+    // True while CenterOn moves the board view's current cell, whose click then places no mark.
+    bool FPlacingView = false;
     TGridPainter FGridPainter{Viewport};
     TPointerConfinement FConfinement;
 

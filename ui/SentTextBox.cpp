@@ -16,3 +16,10 @@ void ShowTypedTextAsSent(QLineEdit &box)
         box.setCursorPosition(cursor);
     });
 }
+
+QByteArray OneLineOfTypedText(const QLineEdit &box)
+{
+    QString text = box.text();
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return FromWindowText(AsSentText(text));
+}

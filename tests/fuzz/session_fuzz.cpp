@@ -18,8 +18,9 @@
 #include "CommandTable.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "LineConnection.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "ProtocolError.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -81,28 +83,28 @@ void DropPeer()
 void StartGame()
 {
     if (Window->Playing())
-        Probe(*Window).bNewGameClick();
+        Find<QPushButton>(*Window, "bNewGame")->click();
     DropPeer();
     Check(Spin([] { return Window->AtStart(); }, SpinLimit), "the window does not return to its start panel");
     // The log is the only thing that grows from game to game; emptying it lets every input free what the one
     // before it made, which keeps libFuzzer's leak check from suspecting each input.
     Find<QPlainTextEdit>(*Window, "mChat")->clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Probe(*Window).bOkClick();
+    Find<QPushButton>(*Window, "bOk")->click();
     Peer = new QTcpSocket;
     QObject::connect(Peer, &QTcpSocket::readyRead, Peer, [] { Peer->readAll(); });
-    Peer->connectToHost(QHostAddress::LocalHost, Probe(*Window).Session.ServerPort());
-    Check(Spin([] { return Window->Playing() && Probe(*Window).Session.PeerContext(); }, SpinLimit),
+    Peer->connectToHost(QHostAddress::LocalHost, Window->Game().Session().ServerPort());
+    Check(Spin([] { return Window->Playing() && Window->Game().Session().PeerContext(); }, SpinLimit),
           "the peer is not served");
     // What a session keeps from game to game is set the same for every input too, so that an input replays
     // alone as it ran: the peer names itself, and a move whose colour does not parse still leaves its cell as
     // the last move.
-    TGameSession &session = Probe(*Window).Session;
+    TGameSession &session = Window->Game().Session();
     TConnectionFeeder::Feed(*session.PeerContext(), "NAME Blue\nTURN 0 0 -\n");
     Check(session.OpponentName() == "Blue" && session.LastTurnX() == 0 && session.LastTurnY() == 0,
           "the session's memory of the last game is not set back");
     ExpectMyTurn = true;
-    Check(Probe(*Window).FMyTurn, "the creator does not hold the first move");
+    Check(Window->Game().MyTurn(), "the creator does not hold the first move");
 }
 
 // The game ended (the peer quit, dropped or overflowed): the window must be back at start.
@@ -110,8 +112,8 @@ void ExpectReset()
 {
     Check(Spin([] { return Window->AtStart(); }, SpinLimit),
           "the window is not reset after the connection ended");
-    Check(!Probe(*Window).FMyTurn, "the turn survives a reset");
-    Check(!Probe(*Window).Session.PeerContext(), "the ended connection is still the peer");
+    Check(!Window->Game().MyTurn(), "the turn survives a reset");
+    Check(!Window->Game().Session().PeerContext(), "the ended connection is still the peer");
     StartGame();
 }
 
@@ -129,31 +131,33 @@ std::optional<qint32> Int(const QByteArrayList &params, qsizetype index)
 void CreatorClicks(int column, int row)
 {
     TTestWindow &w = *Window;
-    const std::int32_t x = Probe(w).Viewport.SpaceLeft() + column;
-    const std::int32_t y = Probe(w).Viewport.SpaceTop() + row;
-    const std::int32_t before = Probe(w).Space->GetCell(x, y);
-    const bool myTurn = Probe(w).FMyTurn;
-    Probe(w).FMyTurn = false;
-    Find<TDrawGrid>(w, "dgSpace")->SetCol(column);
-    Find<TDrawGrid>(w, "dgSpace")->SetRow(row);
-    Probe(w).FMyTurn = myTurn;
-    Probe(w).dgSpaceClick();
+    const std::int32_t x = w.View().SpaceLeft() + column;
+    const std::int32_t y = w.View().SpaceTop() + row;
+    const std::int32_t before = w.Game().GetSpace().GetCell(x, y);
+    const bool myTurn = w.Game().MyTurn();
+    // Moving the current cell raises the grid's click, which is not the player's yet.
+    TDrawGrid *view = Find<TDrawGrid>(w, "dgSpace");
+    auto click = std::exchange(view->OnClick, nullptr);
+    view->SetCol(column);
+    view->SetRow(row);
+    view->OnClick = std::move(click);
+    view->OnClick();
     if (myTurn && before == cvEmpty) {
-        const std::int32_t after = Probe(w).Space->GetCell(x, y);
+        const std::int32_t after = w.Game().GetSpace().GetCell(x, y);
         Check(after == cvRed || after == cvRedScored, "the creator's click placed no red mark");
         ExpectMyTurn = false;
     } else {
-        Check(Probe(w).Space->GetCell(x, y) == before,
+        Check(w.Game().GetSpace().GetCell(x, y) == before,
               "a click out of turn or on a taken cell changed the board");
     }
-    Check(Probe(w).FMyTurn == ExpectMyTurn, "the turn after the creator's click");
+    Check(w.Game().MyTurn() == ExpectMyTurn, "the turn after the creator's click");
 }
 
 // One line from the peer, checked against what the creator must do with it.
 void PeerSends(const QByteArray &bytes)
 {
     TTestWindow &w = *Window;
-    TGameSession &session = Probe(w).Session;
+    TGameSession &session = w.Game().Session();
     QByteArray line = bytes;
     if (line.endsWith('\r'))
         line.chop(1);
@@ -169,9 +173,9 @@ void PeerSends(const QByteArray &bytes)
     // The handler reads its parameters in order and stops at the first that fails.
     const auto y = x ? Int(params, 1) : std::nullopt;
     const auto color = y ? Int(params, 2) : std::nullopt;
-    const std::int32_t cellBefore = x && y ? Probe(w).Space->GetCell(*x, *y) : cvOutside;
+    const std::int32_t cellBefore = x && y ? w.Game().GetSpace().GetCell(*x, *y) : cvOutside;
     const bool moveTaken =
-        word == "TURN" && x && y && color && !Probe(w).FMyTurn && *color == cvBlue && cellBefore == cvEmpty;
+        word == "TURN" && x && y && color && !w.Game().MyTurn() && *color == cvBlue && cellBefore == cvEmpty;
 
     TConnectionFeeder::Feed(*session.PeerContext(), bytes + '\n');
 
@@ -182,7 +186,7 @@ void PeerSends(const QByteArray &bytes)
     }
     Check(session.PeerContext() && session.PeerContext()->IsOpen(), "an ordinary line closed the connection");
     if (moveTaken) {
-        const std::int32_t after = Probe(w).Space->GetCell(*x, *y);
+        const std::int32_t after = w.Game().GetSpace().GetCell(*x, *y);
         Check(after == cvBlue || after == cvBlueScored, "an accepted move left no blue mark");
         Check(session.LastTurnX() == *x && session.LastTurnY() == *y,
               "an accepted move is not the last move");
@@ -193,7 +197,7 @@ void PeerSends(const QByteArray &bytes)
         Check(session.LastTurnX() == (refused ? lastX : x.value_or(lastX)), "LastTurnX after a failed TURN");
         Check(session.LastTurnY() == (refused ? lastY : y.value_or(lastY)), "LastTurnY after a failed TURN");
         if (x && y)
-            Check(Probe(w).Space->GetCell(*x, *y) == cellBefore, "a refused move changed the board");
+            Check(w.Game().GetSpace().GetCell(*x, *y) == cellBefore, "a refused move changed the board");
     } else {
         Check(session.LastTurnX() == lastX && session.LastTurnY() == lastY,
               "a line other than TURN moved LastTurn");
@@ -207,16 +211,17 @@ void PeerSends(const QByteArray &bytes)
     }
     if (word == "CHAT") {
         // The whole line is one line of the log, a CR inside it shown as a blank.
-        Probe(w).ChatLog.Flush();
-        const QString shown = Find<TChatView>(w, "mChat")->LastLine();
         const QString expected = OneLineOfPeerText(opponent + "> " + line.mid(5));
+        // The log shows its lines on the next pass of the event loop.
+        Spin([&] { return Find<TChatView>(w, "mChat")->LastLine() == expected; }, SpinLimit);
+        const QString shown = Find<TChatView>(w, "mChat")->LastLine();
         if (shown != expected) {
             std::fprintf(stderr, "shown    %s\nexpected %s\n", shown.toUtf8().toHex(' ').constData(),
                          expected.toUtf8().toHex(' ').constData());
             Check(false, "the chat log's last line is not the peer's line");
         }
     }
-    Check(Probe(w).FMyTurn == ExpectMyTurn, "the turn after a peer's line");
+    Check(w.Game().MyTurn() == ExpectMyTurn, "the turn after a peer's line");
 }
 
 // The stored board is one rectangle: find its edges along the axes and compare with width and height.
@@ -278,7 +283,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         std::abort();
     };
     Find<QLineEdit>(*Window, "ePlayerName")->setText(QStringLiteral("Red"));
-    Probe(*Window).GamePortNumber = 0;
+    Window->Game().GamePortNumber = 0;
     Commands = new TCommandTable(TCommandTable::CreatorTable(TCommandHandlers{}));
     Commands->AppendHelp();
     return 0;
@@ -304,9 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else if (segment.startsWith('\x04') && segment.size() >= 4) {
             const int k = qint8(segment[3]);
             const int color = k % 3 == 0 ? int(cvBlue) : k % 3 == 1 ? int(cvRed) : k;
-            PeerSends("TURN " +
-                      QByteArray::number(Probe(*Window).Viewport.SpaceLeft() + uchar(segment[1]) % 20) + ' ' +
-                      QByteArray::number(Probe(*Window).Viewport.SpaceTop() + uchar(segment[2]) % 20) + ' ' +
+            PeerSends("TURN " + QByteArray::number(Window->View().SpaceLeft() + uchar(segment[1]) % 20) +
+                      ' ' + QByteArray::number(Window->View().SpaceTop() + uchar(segment[2]) % 20) + ' ' +
                       QByteArray::number(color));
         } else if (!segment.isEmpty() && segment[0] >= '\x05' && segment[0] <= '\x08' && terminated) {
             static const char *const words[] = {"TURN ", "NAME ", "CHAT ", "QUIT "};
@@ -317,17 +321,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             PeerSends(segment);
         } else {
             // An unfinished line waits in the framer and changes nothing.
-            const qint32 lastX = Probe(*Window).Session.LastTurnX();
-            TConnectionFeeder::Feed(*Probe(*Window).Session.PeerContext(), segment);
-            Check(Probe(*Window).Session.LastTurnX() == lastX && Probe(*Window).FMyTurn == ExpectMyTurn,
+            const qint32 lastX = Window->Game().Session().LastTurnX();
+            TConnectionFeeder::Feed(*Window->Game().Session().PeerContext(), segment);
+            Check(Window->Game().Session().LastTurnX() == lastX && Window->Game().MyTurn() == ExpectMyTurn,
                   "an unfinished line was carried out");
         }
     }
     QCoreApplication::processEvents();
     Check(Window->Playing() != Window->AtStart(), "the window is neither playing nor at its start panel");
-    Check(Probe(*Window).FMyTurn == ExpectMyTurn, "the turn at the end of the input");
+    Check(Window->Game().MyTurn() == ExpectMyTurn, "the turn at the end of the input");
     Check(Find<QPlainTextEdit>(*Window, "mChat")->document()->blockCount() <= 10000,
           "the chat log grew past its limit");
-    CheckBoard(*Probe(*Window).Space);
+    CheckBoard(Window->Game().GetSpace());
     return 0;
 }

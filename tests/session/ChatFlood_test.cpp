@@ -5,8 +5,9 @@
 #include "ChatLog.h"
 #include "ChatView.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "RawPeer.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -49,7 +50,7 @@ void TChatFloodTest::aBurstIsAnsweredAndShownInOrder()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     TRawPeer peer;
-    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    peer.ConnectTo(creator.Game().Session().ServerPort());
     QVERIFY(Spin([&] { return peer.Received.contains("200 helo\r\n") && creator.Playing(); }));
     peer.Received.clear();
 

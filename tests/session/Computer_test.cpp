@@ -4,9 +4,10 @@
 #include "Command.h"
 #include "ComputerOpponent.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "LocalLineConnection.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "ProtocolError.h"
 #include "RadioGroup.h"
 #include "Spin.h"
@@ -67,7 +68,7 @@ int TComputerTest::BlueMarks(TTestWindow &w)
     const QRect area = StoredArea(w);
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            count += Probe(w).Space->GetCell(x, y) % 10 == cvBlue ? 1 : 0;
+            count += w.Game().GetSpace().GetCell(x, y) % 10 == cvBlue ? 1 : 0;
     return count;
 }
 
@@ -76,8 +77,8 @@ void TComputerTest::gameStartsAtOnceAgainstTheComputer()
     TTestWindow w;
     StartAgainstComputer(w, 0);
     QVERIFY(Spin([&] { return w.Playing(); }));
-    QVERIFY(Probe(w).Session.IsServer());
-    QVERIFY(Probe(w).FMyTurn);
+    QVERIFY(w.Game().Session().IsServer());
+    QVERIFY(w.Game().MyTurn());
     QCOMPARE(Find<QLabel>(w, "lRedName")->text(), QStringLiteral("Аня"));
     QVERIFY(Spin([&] { return Find<QLabel>(w, "lBlueName")->text() == QStringLiteral("Компьютер"); }));
     QCOMPARE(w.Errors(), QStringList());
@@ -101,7 +102,7 @@ void TComputerTest::everyMoveIsAnswered()
     for (int move = 0; move < 4; ++move) {
         int x = move;
         // A cell the computer took is skipped for the next one along the row.
-        while (Probe(w).Space->GetCell(x, 5) != cvEmpty)
+        while (w.Game().GetSpace().GetCell(x, 5) != cvEmpty)
             ++x;
         QVERIFY(PlayAndAwaitAnswer(w, QPoint(x, 5)));
         QCOMPARE(BlueMarks(w), move + 1);
@@ -113,15 +114,15 @@ void TComputerTest::everyMoveIsAnswered()
 bool TComputerTest::PlayAndAwaitAnswer(TTestWindow &w, QPoint cell)
 {
     PointAt(w, cell.x(), cell.y());
-    Probe(w).dgSpaceClick();
-    if (Probe(w).Space->GetCell(cell.x(), cell.y()) != cvRed || Probe(w).FMyTurn)
+    Find<TDrawGrid>(w, "dgSpace")->OnClick();
+    if (w.Game().GetSpace().GetCell(cell.x(), cell.y()) != cvRed || w.Game().MyTurn())
         return false;
-    return Spin([&] { return Probe(w).FMyTurn; }, std::chrono::seconds(20));
+    return Spin([&] { return w.Game().MyTurn(); }, std::chrono::seconds(20));
 }
 
 QRect TComputerTest::StoredArea(TTestWindow &w)
 {
-    const TSpace &space = *Probe(w).Space;
+    const TSpace &space = w.Game().GetSpace();
     // The last stored cell from the origin along a direction.
     auto last = [&](int dx, int dy) {
         int k = 0;
@@ -134,7 +135,7 @@ QRect TComputerTest::StoredArea(TTestWindow &w)
 
 QPoint TComputerTest::FreeEdgeCell(TTestWindow &w, int move)
 {
-    const TSpace &space = *Probe(w).Space;
+    const TSpace &space = w.Game().GetSpace();
     const QRect area = StoredArea(w);
     // Every other round a cell short of the edge, which grows nothing, so the computer's answer next to it
     // may fall on the cell just outside.
@@ -211,7 +212,7 @@ void TComputerTest::newGameWhileTheComputerThinks()
     StartAgainstComputer(w, 2);
     QVERIFY(Spin([&] { return w.Playing(); }));
     PointAt(w, 0, 0);
-    Probe(w).dgSpaceClick();
+    Find<TDrawGrid>(w, "dgSpace")->OnClick();
     // The strong level thinks for up to a second; leaving must not wait for it.
     Find<QPushButton>(w, "bNewGame")->click();
     QVERIFY(Spin([&] { return w.AtStart(); }));
@@ -220,7 +221,7 @@ void TComputerTest::newGameWhileTheComputerThinks()
     QCOMPARE(w.Errors(), QStringList());
     // And the next game against it starts as the first did.
     StartAgainstComputer(w, 0);
-    QVERIFY(Spin([&] { return w.Playing() && Probe(w).FMyTurn; }));
+    QVERIFY(Spin([&] { return w.Playing() && w.Game().MyTurn(); }));
 }
 
 void TComputerTest::chatGoesNowhereButIsShown()

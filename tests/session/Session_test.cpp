@@ -1,9 +1,10 @@
 #include "Application.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "HostLookup.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "RawPeer.h"
 #include "TestWindow.h"
 #include "WindowText.h"
@@ -29,16 +30,15 @@ QByteArray Cp1251(const QString &text)
 bool StartPlaying(TTestWindow &creator, TTestWindow &joiner)
 {
     CreateGame(creator, QStringLiteral("Аня"));
-    JoinGame(joiner, QStringLiteral("Боря"), Probe(creator).Session.ServerPort());
+    JoinGame(joiner, QStringLiteral("Боря"), creator.Game().Session().ServerPort());
     return QTest::qWaitFor([&] { return creator.Playing() && joiner.Playing(); }, 5000);
 }
 
 // A left click on the board view's cell that shows board cell (x, y).
 void Play(TTestWindow &w, int x, int y)
 {
-    const QPoint centre = Find<TDrawGrid>(w, "dgSpace")
-                              ->CellRect(x - Probe(w).Viewport.SpaceLeft(), y - Probe(w).Viewport.SpaceTop())
-                              .center();
+    const QPoint centre =
+        Find<TDrawGrid>(w, "dgSpace")->CellRect(x - w.View().SpaceLeft(), y - w.View().SpaceTop()).center();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {}, centre);
 }
 
@@ -51,7 +51,7 @@ QTcpSocket *JoinSilentCreator(TTestWindow &joiner, QTcpServer &silent)
     JoinGame(joiner, QStringLiteral("Боря"), silent.serverPort());
     if (!QTest::qWaitFor([&] { return joiner.Playing() && silent.hasPendingConnections(); }, 5000))
         return nullptr;
-    Probe(joiner).Session.SetLeaveTimeLimit(std::chrono::milliseconds(300));
+    joiner.Game().Session().SetLeaveTimeLimit(std::chrono::milliseconds(300));
     return silent.nextPendingConnection();
 }
 
@@ -94,7 +94,7 @@ void TSessionTest::wholeGameBetweenTwoWindows()
     TTestWindow joiner;
     CreateGame(creator, QString());
     QVERIFY(!Find<QFrame>(creator, "pWaitConnection")->isHidden());
-    JoinGame(joiner, QStringLiteral("Иван Петров"), Probe(creator).Session.ServerPort());
+    JoinGame(joiner, QStringLiteral("Иван Петров"), creator.Game().Session().ServerPort());
     QTRY_VERIFY(creator.Playing() && joiner.Playing());
 
     // Each side shows its own full name and the first word of the peer's.
@@ -107,26 +107,26 @@ void TSessionTest::wholeGameBetweenTwoWindows()
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
     QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ход противника"));
     Play(joiner, 0, 5);
-    QCOMPARE(Probe(joiner).Space->GetCell(0, 5), 0);
+    QCOMPARE(joiner.Game().GetSpace().GetCell(0, 5), 0);
 
     // Red builds a row of five along y = 0 while blue answers along y = 5.
     for (int i = 0; i < 5; ++i) {
         Play(creator, i - 2, 0);
-        QTRY_COMPARE(Probe(joiner).Space->GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
-        QCOMPARE(Probe(joiner).Session.LastTurnX(), i - 2);
+        QTRY_COMPARE(joiner.Game().GetSpace().GetCell(i - 2, 0), i < 4 ? int(cvRed) : int(cvRedScored));
+        QCOMPARE(joiner.Game().Session().LastTurnX(), i - 2);
         QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
         QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ваш ход"));
         if (i == 4)
             break;
         Play(joiner, i - 2, 5);
-        QTRY_COMPARE(Probe(creator).Space->GetCell(i - 2, 5), int(cvBlue));
+        QTRY_COMPARE(creator.Game().GetSpace().GetCell(i - 2, 5), int(cvBlue));
         QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
     }
     for (TTestWindow *w : {&creator, &joiner}) {
         QCOMPARE(Find<QLabel>(*w, "lRedScore")->text(), QStringLiteral("1"));
         QCOMPARE(Find<QLabel>(*w, "lBlueScore")->text(), QStringLiteral("0"));
         for (int x = -2; x <= 2; ++x)
-            QCOMPARE(Probe(*w).Space->GetCell(x, 0), int(cvRedScored));
+            QCOMPARE(w->Game().GetSpace().GetCell(x, 0), int(cvRedScored));
     }
 
     // Chat keeps every blank, and Cyrillic survives the trip.
@@ -156,13 +156,13 @@ void TSessionTest::eitherSideLeavesWithNewGame()
     TTestWindow joiner;
     QVERIFY(StartPlaying(creator, joiner));
     Play(creator, 1, 1);
-    QTRY_COMPARE(Probe(joiner).Space->GetCell(1, 1), int(cvRed));
+    QTRY_COMPARE(joiner.Game().GetSpace().GetCell(1, 1), int(cvRed));
 
     Find<QPushButton>(creatorLeaves ? creator : joiner, "bNewGame")->click();
     QTRY_VERIFY(creator.AtStart() && joiner.AtStart());
     QTest::qWait(50);
-    QCOMPARE(Probe(creator).Space->GetCell(1, 1), 0);
-    QCOMPARE(Probe(joiner).Space->GetCell(1, 1), 0);
+    QCOMPARE(creator.Game().GetSpace().GetCell(1, 1), 0);
+    QCOMPARE(joiner.Game().GetSpace().GetCell(1, 1), 0);
     QCOMPARE(creator.Errors() + joiner.Errors(), QStringList());
     // The leaver resets itself; the other side is told exactly once.
     QCOMPARE((creatorLeaves ? joiner : creator).ResetsPosted, 1);
@@ -182,9 +182,9 @@ void TSessionTest::theRoleComesWithTheStart()
 
     QVERIFY(StartPlaying(second, first));
     Play(second, 2, 2);
-    QTRY_COMPARE(Probe(first).Space->GetCell(2, 2), int(cvRed));
+    QTRY_COMPARE(first.Game().GetSpace().GetCell(2, 2), int(cvRed));
     Play(first, 3, 3);
-    QTRY_COMPARE(Probe(second).Space->GetCell(3, 3), int(cvBlue));
+    QTRY_COMPARE(second.Game().GetSpace().GetCell(3, 3), int(cvBlue));
     QCOMPARE(Find<QLabel>(second, "lBlueName")->text(), QStringLiteral("Боря"));
     QCOMPARE(first.Errors() + second.Errors(), QStringList());
 }
@@ -220,15 +220,15 @@ void TSessionTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
     QVERIFY(StartPlaying(creator, joiner));
 
     TRawPeer intruder;
-    intruder.ConnectTo(Probe(creator).Session.ServerPort());
+    intruder.ConnectTo(creator.Game().Session().ServerPort());
     intruder.Send("NAME Mallory\r\nTURN 0 0 8\r\n");
     QTRY_VERIFY(intruder.Closed);
     QCOMPARE(intruder.Received, QByteArray("300 Too many connections. Try again later.\r\n"));
 
     Play(creator, 3, 3);
-    QTRY_COMPARE(Probe(joiner).Space->GetCell(3, 3), int(cvRed));
+    QTRY_COMPARE(joiner.Game().GetSpace().GetCell(3, 3), int(cvRed));
     QCOMPARE(Find<QLabel>(creator, "lBlueName")->text(), QStringLiteral("Боря"));
-    QCOMPARE(Probe(creator).Space->GetCell(0, 0), 0);
+    QCOMPARE(creator.Game().GetSpace().GetCell(0, 0), 0);
     QVERIFY(creator.Playing());
 }
 
@@ -238,7 +238,7 @@ void TSessionTest::joinerTurnedAwayReturnsToStartOnce()
     TTestWindow first;
     TTestWindow second;
     QVERIFY(StartPlaying(creator, first));
-    JoinGame(second, QStringLiteral("Вера"), Probe(creator).Session.ServerPort());
+    JoinGame(second, QStringLiteral("Вера"), creator.Game().Session().ServerPort());
     // It enters play when its connection is made, and leaves it when the creator closes that connection.
     QTRY_VERIFY(second.ResetsPosted == 1 && second.AtStart());
     QTest::qWait(50);
@@ -357,29 +357,29 @@ void TSessionTest::peerIsChecked()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     TRawPeer peer;
-    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    peer.ConnectTo(creator.Game().Session().ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QTRY_VERIFY(creator.Playing());
 
     peer.Send("TURN 2 2 8\r\n");
     QVERIFY(WaitFor(peer, "500 Not your turn\r\n"));
-    QCOMPARE(Probe(creator).Space->GetCell(2, 2), 0);
+    QCOMPARE(creator.Game().GetSpace().GetCell(2, 2), 0);
     Play(creator, 0, 0);
     QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
 
     peer.Received.clear();
     peer.Send(line + "\r\n");
     QVERIFY(WaitFor(peer, answer + "\r\n"));
-    QCOMPARE(Probe(creator).Session.LastTurnX(), lastTurnX);
+    QCOMPARE(creator.Game().Session().LastTurnX(), lastTurnX);
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ход противника"));
-    QCOMPARE(Probe(creator).Space->GetCell(1, 1), 0);
-    QCOMPARE(Probe(creator).Space->GetCell(0, 0), int(cvRed));
+    QCOMPARE(creator.Game().GetSpace().GetCell(1, 1), 0);
+    QCOMPARE(creator.Game().GetSpace().GetCell(0, 0), int(cvRed));
     QCOMPARE(Find<QLabel>(creator, "lBlueScore")->text(), QStringLiteral("0"));
 
     // A proper move is still taken afterwards.
     peer.Send("TURN 1 1 8\r\n");
     QVERIFY(WaitFor(peer, "205 Ok\r\n"));
-    QCOMPARE(Probe(creator).Space->GetCell(1, 1), int(cvBlue));
+    QCOMPARE(creator.Game().GetSpace().GetCell(1, 1), int(cvBlue));
     QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
 }
 
@@ -409,7 +409,7 @@ void TSessionTest::refusedMovesShowInTheChat()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня"));
     TRawPeer peer;
-    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    peer.ConnectTo(creator.Game().Session().ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QTRY_VERIFY(creator.Playing());
     Play(creator, 0, 0);
@@ -426,7 +426,7 @@ void TSessionTest::namesAndChatFromThePeerArePlainBytes()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Аня Б"));
     TRawPeer peer;
-    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    peer.ConnectTo(creator.Game().Session().ServerPort());
     QVERIFY(WaitFor(peer, "200 helo\r\n"));
     QVERIFY(peer.Received.startsWith("NAME " + Cp1251(QStringLiteral("Аня Б")) + "\r\n"));
 
@@ -458,7 +458,7 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
     CreateGame(creator, QStringLiteral("Аня"));
     {
         TRawPeer peer;
-        peer.ConnectTo(Probe(creator).Session.ServerPort());
+        peer.ConnectTo(creator.Game().Session().ServerPort());
         QVERIFY(WaitFor(peer, "200 helo\r\n"));
         QTRY_VERIFY(creator.Playing());
         peer.Socket()->abort();
@@ -468,7 +468,7 @@ void TSessionTest::creatorResetsOnceWhenThePeerVanishes()
     QCOMPARE(creator.ResetsPosted, 1);
     QCOMPARE(creator.Errors(), QStringList());
     // Nobody listens any more until the player creates a game again.
-    QCOMPARE(Probe(creator).Session.ServerPort(), quint16(0));
+    QCOMPARE(creator.Game().Session().ServerPort(), quint16(0));
 }
 
 void TSessionTest::joinerLeaveGivesUpOnASilentCreator()

@@ -5,9 +5,10 @@
 #include "Application.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "LineConnection.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "RawPeer.h"
 #include "Spin.h"
 #include "TestWindow.h"
@@ -64,7 +65,7 @@ double ResidentMegabytes()
 void Play(TTestWindow &w, int x, int y)
 {
     PointAt(w, x, y);
-    Probe(w).dgSpaceClick();
+    Find<TDrawGrid>(w, "dgSpace")->OnClick();
 }
 
 // The creator window and the raw peer currently joined to it, driven by one random stream. Every step
@@ -132,12 +133,12 @@ public:
         Peer.reset();
         if (!Spin([&] { return Creator.AtStart(); }))
             return Fail(QStringLiteral("the window did not return to its start panel"));
-        if (Probe(Creator).FMyTurn)
+        if (Creator.Game().MyTurn())
             return Fail(QStringLiteral("the turn survived the reset"));
         CreateGame(Creator, QStringLiteral("Soak"));
         Peer = std::make_unique<TRawPeer>();
         Consumed = 0;
-        Peer->ConnectTo(Probe(Creator).Session.ServerPort());
+        Peer->ConnectTo(Creator.Game().Session().ServerPort());
         if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
             return Fail(QStringLiteral("the new peer was not served"));
         ExpectMyTurn = true;
@@ -172,21 +173,21 @@ public:
         for (;;) {
             const int x = Pick(-18, 17);
             const int y = Pick(-18, 17);
-            if (Probe(Creator).Space->GetCell(x, y) == cvEmpty)
+            if (Creator.Game().GetSpace().GetCell(x, y) == cvEmpty)
                 return {x, y};
         }
     }
 
     bool ValidMove()
     {
-        if (Probe(Creator).FMyTurn)
+        if (Creator.Game().MyTurn())
             return CreatorMoves();
         const auto [x, y] = FreeCell();
         if (!Expect("TURN " + Number(x) + ' ' + Number(y) + " 8", {"205 Ok"}))
             return false;
-        const int value = Probe(Creator).Space->GetCell(x, y);
-        if ((value != cvBlue && value != cvBlueScored) || !Probe(Creator).FMyTurn ||
-            Probe(Creator).Session.LastTurnX() != x)
+        const int value = Creator.Game().GetSpace().GetCell(x, y);
+        if ((value != cvBlue && value != cvBlueScored) || !Creator.Game().MyTurn() ||
+            Creator.Game().Session().LastTurnX() != x)
             return Fail(QStringLiteral("an accepted move was not applied"));
         ExpectMyTurn = true;
         ++MovesTaken;
@@ -217,21 +218,21 @@ public:
             line = "TURN 99999999999 0 8";
             break; // past 32 bits
         default:   // out of turn or on a taken cell, whichever the game allows
-            line = Probe(Creator).FMyTurn ? "TURN " + Number(x) + ' ' + Number(y) + " 8"
-                                          : QByteArray("TURN 10000 10000 8");
-            for (int cy = -20; cy < 20 && !Probe(Creator).FMyTurn; ++cy)
+            line = Creator.Game().MyTurn() ? "TURN " + Number(x) + ' ' + Number(y) + " 8"
+                                           : QByteArray("TURN 10000 10000 8");
+            for (int cy = -20; cy < 20 && !Creator.Game().MyTurn(); ++cy)
                 for (int cx = -20; cx < 20; ++cx)
-                    if (Probe(Creator).Space->GetCell(cx, cy) > 0) {
+                    if (Creator.Game().GetSpace().GetCell(cx, cy) > 0) {
                         line = "TURN " + Number(cx) + ' ' + Number(cy) + " 8";
                         cy = 20;
                         break;
                     }
         }
-        const qint64 tilesBefore = qint64(Probe(Creator).Space->TileCount());
+        const qint64 tilesBefore = qint64(Creator.Game().GetSpace().TileCount());
         if (!Expect(line, {"500 "}))
             return false;
-        if (Probe(Creator).FMyTurn != ExpectMyTurn ||
-            qint64(Probe(Creator).Space->TileCount()) != tilesBefore)
+        if (Creator.Game().MyTurn() != ExpectMyTurn ||
+            qint64(Creator.Game().GetSpace().TileCount()) != tilesBefore)
             return Fail(QStringLiteral("a refused move changed the game"));
         ++MovesRefused;
         return true;
@@ -240,10 +241,10 @@ public:
     bool CreatorMoves()
     {
         const auto [x, y] = FreeCell();
-        const bool myTurn = Probe(Creator).FMyTurn;
+        const bool myTurn = Creator.Game().MyTurn();
         Play(Creator, x, y);
         if (!myTurn)
-            return Probe(Creator).Space->GetCell(x, y) == cvEmpty ||
+            return Creator.Game().GetSpace().GetCell(x, y) == cvEmpty ||
                    Fail(QStringLiteral("a click out of turn placed"));
         ExpectMyTurn = false;
         return Expect(QByteArray(), {"TURN " + Number(x) + ' ' + Number(y) + " 4"});
@@ -266,7 +267,7 @@ public:
         else if (kind < 72) {
             const QByteArray name = "Soak" + Number(Steps);
             ok = Expect("NAME " + name + " " + RandomText(20), {"205 Ok"}) &&
-                 Probe(Creator).Session.OpponentName() == name;
+                 Creator.Game().Session().OpponentName() == name;
         } else if (kind < 74)
             ok = Expect("NAME " + QByteArray(Pick(0, 3), ' '), {"500 "});
         else if (kind < 82) {
@@ -291,7 +292,7 @@ public:
         } else if (kind < 97) {
             // A second joiner is turned away and the game goes on.
             TRawPeer intruder;
-            intruder.ConnectTo(Probe(Creator).Session.ServerPort());
+            intruder.ConnectTo(Creator.Game().Session().ServerPort());
             intruder.Send("TURN 0 0 8\r\n");
             ok = Spin([&] { return intruder.Closed; }) &&
                  intruder.Received == "300 Too many connections. Try again later.\r\n";
@@ -302,7 +303,7 @@ public:
             Find<QPushButton>(Creator, "bNewGame")->click();
             ok = Expect(QByteArray(), {"QUIT"}) && Spin([&] { return Peer->Closed; }) && NewGame();
         }
-        if (ok && Creator.Playing() && Probe(Creator).FMyTurn != ExpectMyTurn)
+        if (ok && Creator.Playing() && Creator.Game().MyTurn() != ExpectMyTurn)
             return Fail(QStringLiteral("the turn is not the one the moves left"));
         if (ok && !Boxes(Creator).isEmpty())
             return Fail(QStringLiteral("error box: ") + Boxes(Creator).join('|'));
@@ -366,8 +367,8 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     // The window is in one of its states, and that state is whole.
     QVERIFY(creator.Playing() != creator.AtStart());
     QVERIFY(creator.Playing());
-    QCOMPARE(Probe(creator).FMyTurn, soak.ExpectMyTurn);
-    QVERIFY(Probe(creator).Session.PeerContext());
+    QCOMPARE(creator.Game().MyTurn(), soak.ExpectMyTurn);
+    QVERIFY(creator.Game().Session().PeerContext());
     QCOMPARE(Boxes(creator), QStringList());
 
     // The player leaves; a real joiner then plays a normal game against the same window.
@@ -376,18 +377,18 @@ void TSoakTest::tenThousandLinesLeaveASaneWindow()
     soak.Peer.reset();
     TTestWindow joiner;
     CreateGame(creator, QStringLiteral("Аня"));
-    JoinGame(joiner, QStringLiteral("Боря"), Probe(creator).Session.ServerPort());
+    JoinGame(joiner, QStringLiteral("Боря"), creator.Game().Session().ServerPort());
     QVERIFY(Spin([&] { return creator.Playing() && joiner.Playing(); }));
     QVERIFY(Spin([&] { return Find<QLabel>(creator, "lBlueName")->text() == QStringLiteral("Боря"); }));
     for (int i = 0; i < 5; ++i) {
         Play(creator, i, 0);
-        QVERIFY(Spin([&] { return Probe(joiner).Space->GetCell(i, 0) != cvEmpty; }));
+        QVERIFY(Spin([&] { return joiner.Game().GetSpace().GetCell(i, 0) != cvEmpty; }));
         if (i == 4)
             break;
         Play(joiner, i, 3);
-        QVERIFY(Spin([&] { return Probe(creator).Space->GetCell(i, 3) == cvBlue; }));
+        QVERIFY(Spin([&] { return creator.Game().GetSpace().GetCell(i, 3) == cvBlue; }));
     }
-    QCOMPARE(Probe(joiner).Space->GetCell(2, 0), int(cvRedScored));
+    QCOMPARE(joiner.Game().GetSpace().GetCell(2, 0), int(cvRedScored));
     QCOMPARE(Find<QLabel>(joiner, "lRedScore")->text(), QStringLiteral("1"));
     QCOMPARE(Find<QLabel>(joiner, "lTurn")->text(), QStringLiteral("Ваш ход"));
     Find<QLineEdit>(joiner, "eChat")->setText(QStringLiteral("gg"));
@@ -417,7 +418,7 @@ void TSoakTest::aPeerLineStaysOneLineOfTheLog()
     TTestWindow creator;
     CreateGame(creator, QStringLiteral("Soak"));
     TRawPeer peer;
-    peer.ConnectTo(Probe(creator).Session.ServerPort());
+    peer.ConnectTo(creator.Game().Session().ServerPort());
     QVERIFY(Spin([&] { return peer.Received.contains("200 helo\r\n"); }));
     peer.Send(lines);
     QVERIFY(Spin([&] { return peer.Received.count("205 Ok\r\n") == 2; }));

@@ -1,9 +1,10 @@
 // What the player types or pastes into the name and chat boxes always goes out as one line the peer takes.
 #include "Application.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
 #include "LineFramer.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "TestWindow.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ bool StartPlaying(TTestWindow &creator, const QString &creatorName, TTestWindow 
                   const QString &joinerName)
 {
     CreateGame(creator, creatorName);
-    JoinGame(joiner, joinerName, Probe(creator).Session.ServerPort());
+    JoinGame(joiner, joinerName, creator.Game().Session().ServerPort());
     return QTest::qWaitFor([&] { return creator.Playing() && joiner.Playing(); }, 5000);
 }
 

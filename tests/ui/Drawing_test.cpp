@@ -1,7 +1,8 @@
 // What the board view and the overview map put on the screen, checked on grabbed pictures.
 #include "DrawGrid.h"
 #include "FindControl.h"
-#include "MainProbe.h"
+#include "Game.h"
+#include "Main.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ void TDrawingTest::glyphsOnBothGrids()
     QFETCH(int, value);
     QFETCH(int, index);
     TfrmMain w;
-    QVERIFY(Probe(w).Space->SetCell(3, -2, value));
+    QVERIFY(w.Game().GetSpace().SetCell(3, -2, value));
     // Board (3, -2) is view cell (13, 8) and map cell (59, 54).
     const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
     QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), 13, 8),
@@ -182,7 +183,7 @@ void TDrawingTest::frameOutlinesTheBoardView()
 void TDrawingTest::frameIsDrawnOverMarks()
 {
     TfrmMain w;
-    Probe(w).DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
+    w.Game().DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
     const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
     QCOMPARE(map.pixelColor(138, 138), QColor(Qt::black));
     // The rest of the glyph is still there.
@@ -193,7 +194,7 @@ void TDrawingTest::scoredLineIsPaleOnBothGrids()
 {
     TfrmMain w;
     for (int x = 0; x < 5; ++x)
-        Probe(w).DoTurn(x, 2, cvRed);
+        w.Game().DoTurn(x, 2, cvRed);
     QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("1"));
     const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
     const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
@@ -211,7 +212,7 @@ void TDrawingTest::movingTheFrameRepaintsBothFrameAreas()
     TfrmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Probe(w).StartGame();
+    w.Game().StartGame();
     QApplication::processEvents();
     // Set by the program: a click would also repaint the whole grid as the focus comes and goes.
     Find<TDrawGrid>(w, "dgMap")->SetCol(70);

@@ -2,8 +2,9 @@
 // with the window's port mapper aimed at a fake router on loopback.
 #include "FakeRouter.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GameDriver.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "PortMapper.h"
 #include "TestWindow.h"
 
@@ -87,7 +88,7 @@ private slots:
     void creatorShowsWhereToJoinAndCopiesIt()
     {
         TTestWindow w;
-        Probe(w).JoinAddresses = [] { return Addresses; };
+        w.Game().JoinAddresses = [] { return Addresses; };
         const QPoint beginAt = Find<QFrame>(w, "pBegin")->pos();
         CreateGame(w, QStringLiteral("Аня"));
         QCOMPARE(ShownAddresses(w), Addresses);
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("192.168.1.20"));
 
         // Back at the start the panels are as designed again.
-        Probe(w).ResetGame();
+        w.ResetGame();
         QCOMPARE(Find<QFrame>(w, "pBegin")->geometry(), QRect(163, 172, 400, 234));
         QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
         QCOMPARE(Find<QPushButton>(w, "bOk")->geometry(), QRect(226, 193, 75, 25));
@@ -117,7 +118,7 @@ private slots:
         for (int i = 0; i < 40; ++i)
             many << QStringLiteral("fd00::%1").arg(i + 1);
         TTestWindow w(twShown);
-        Probe(w).JoinAddresses = [&] { return many; };
+        w.Game().JoinAddresses = [&] { return many; };
         CreateGame(w, QStringLiteral("Аня"));
         QCOMPARE(ShownAddresses(w), many);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(creator.listen(QHostAddress::LocalHost));
         creator.pauseAccepting();
         TTestWindow w;
-        Probe(w).JoinAddresses = [] { return Addresses; };
+        w.Game().JoinAddresses = [] { return Addresses; };
         JoinGame(w, QStringLiteral("Боря"), creator.serverPort());
         QVERIFY(!Find<QWidget>(w, "wJoinAddresses")->isVisibleTo(&w));
         QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
@@ -156,12 +157,12 @@ private slots:
     {
         QFETCH(bool, destroyed);
         auto w = std::make_unique<TTestWindow>();
-        Probe(*w).JoinAddresses = [] { return Addresses; };
-        TPortMapper &mapper = Probe(*w).PortMapper();
+        w->Game().JoinAddresses = [] { return Addresses; };
+        TPortMapper &mapper = w->Game().PortMapper();
         mapper.SetRouterAim(TRouterAim{FRouter->DescriptionUrl().toStdString(), "127.0.0.1"});
         mapper.SetEnabled(true);
         CreateGame(*w, QStringLiteral("Аня"));
-        const quint16 port = Probe(*w).Session.ServerPort();
+        const quint16 port = w->Game().Session().ServerPort();
         QCOMPARE(Find<QLabel>(*w, "lPortMapping")->text(), QStringLiteral("Запрашиваем роутер…"));
         QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(*w, "lPortMapping")->text(),
                                   QStringLiteral("Порт %1 открыт на роутере").arg(port), RouterWait);
@@ -180,7 +181,7 @@ private slots:
         if (destroyed)
             w.reset();
         else
-            Probe(*w).ResetGame();
+            w->ResetGame();
         QTRY_COMPARE_WITH_TIMEOUT(FRouter->CallsOf("DeletePortMapping").size(), 1, RouterWait);
         QCOMPARE(FRouter->CallsOf("DeletePortMapping").constFirst().ExternalPort, int(port));
     }
@@ -211,14 +212,14 @@ private slots:
         if (!held.isEmpty())
             FRouter->Hold(held);
         TTestWindow w;
-        Probe(w).JoinAddresses = [] { return Addresses; };
-        TPortMapper &mapper = Probe(w).PortMapper();
+        w.Game().JoinAddresses = [] { return Addresses; };
+        TPortMapper &mapper = w.Game().PortMapper();
         mapper.SetRouterAim(TRouterAim{FRouter->DescriptionUrl().toStdString(), "127.0.0.1"});
         mapper.SetExchangeTime(std::chrono::milliseconds(1500));
         mapper.SetEnabled(true);
         CreateGame(w, QStringLiteral("Аня"));
         if (line.contains(QLatin1String("%1")))
-            line = line.arg(Probe(w).Session.ServerPort());
+            line = line.arg(w.Game().Session().ServerPort());
         QTRY_COMPARE_WITH_TIMEOUT(Find<QLabel>(w, "lPortMapping")->text(), line, RouterWait);
         QCOMPARE(ShownAddresses(w), Addresses);
         VerifyNothingClipped(w);

@@ -4,8 +4,9 @@
 #include "CaptionHelpButton.h"
 #include "FileBytes.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "LineFramer.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "PortMapper.h"
 #include "SettingsFolder.h"
 #include "TestWindow.h"
@@ -138,7 +139,7 @@ void TMainSettingsTest::portMappingKeySwitchesTheRouterRequest()
     WriteFile(FPath, "[Main]\r\nePlayerName_Text=Player\r\n" + stored);
     {
         TfrmMain w(nullptr, FPath);
-        QCOMPARE(Probe(w).PortMapper().IsEnabled(), enabled);
+        QCOMPARE(w.Game().PortMapper().IsEnabled(), enabled);
     }
     const QByteArray file = ReadFile(FPath);
     QVERIFY2(file.contains("\r\n" + written), file.constData());
@@ -331,7 +332,7 @@ void TMainSettingsTest::helpButtonSitsInItsGap()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(size);
     if (playing)
-        Probe(w).StartGame();
+        w.Game().StartGame();
     QCOMPARE(w.size(), size);
 
     const QRect help = Find<TCaptionHelpButton>(w, "JvCaptionButton_Help")->geometry();

@@ -5,9 +5,10 @@
 #include "CaptionHelpButton.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "GroupHeader.h"
 #include "ImageButton.h"
-#include "MainProbe.h"
+#include "Main.h"
 #include "RadioGroup.h"
 #include "Starfield.h"
 #include "StaticText.h"
@@ -49,8 +50,7 @@ public:
     {
         if (FailSend)
             throw TAppError(QStringLiteral("Socket Error # 10053"));
-        TfrmMainProbe probe(*this);
-        Sent.append({line, probe.Space->GetCell(WatchedCell.x(), WatchedCell.y()), probe.FMyTurn});
+        Sent.append({line, Game().GetSpace().GetCell(WatchedCell.x(), WatchedCell.y()), Game().MyTurn()});
     }
 
     void LeaveGame(std::function<void()> done) override
@@ -230,8 +230,6 @@ private slots:
     void radioGroupChoosesTheRole();
     void spaceWinCounts_data();
     void spaceWinCounts();
-    void incStr_data();
-    void incStr();
     void localMoveSendsFirstAndGivesUpTheTurnLast();
     void noMoveOnOccupiedCellsOrOutOfTurn_data();
     void noMoveOnOccupiedCellsOrOutOfTurn();
@@ -354,10 +352,9 @@ void TMainTest::startState()
     QVERIFY(AllEnabled(StartPanelControls(w), true));
     QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
-    QVERIFY(!Probe(w).FMyTurn);
-    QVERIFY(Probe(w).CreateChosen());
-    QVERIFY(Probe(w).Space);
-    QCOMPARE(Probe(w).Space->GetWidth(), 40);
+    QVERIFY(!w.Game().MyTurn());
+    QVERIFY(w.Game().Role() == TGame::TRole::roCreate);
+    QCOMPARE(w.Game().GetSpace().GetWidth(), 40);
     // The map and its button follow their panel.
     QVERIFY(!Find<TDrawGrid>(w, "dgMap")->isEnabled());
     QVERIFY(!Find<TImageButton>(w, "ibShowLastTurn")->isEnabled());
@@ -366,7 +363,7 @@ void TMainTest::startState()
 void TMainTest::waitingState()
 {
     TfrmMain w;
-    Probe(w).SetWaiting(true);
+    w.SetWaiting(true);
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
     QVERIFY(Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
     QVERIFY(Find<TStarfield>(w, "Starfield")->Active());
@@ -380,7 +377,7 @@ void TMainTest::waitingState()
     QVERIFY(Find<QPushButton>(w, "bExit")->isEnabled());
     QVERIFY(AllEnabled(GameControls(w), false));
     // A second call leaves the stars running.
-    Probe(w).SetWaiting(true);
+    w.SetWaiting(true);
     QVERIFY(Find<TStarfield>(w, "Starfield")->Active());
 }
 
@@ -388,8 +385,8 @@ void TMainTest::joinFailureUnlocksTheStartPanel()
 {
     TfrmMain w;
     Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
-    Probe(w).SetWaiting(true);
-    Probe(w).SetWaiting(false);
+    w.SetWaiting(true);
+    w.SetWaiting(false);
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
     QVERIFY(!Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
     QVERIFY(!Find<TStarfield>(w, "Starfield")->Active());
@@ -401,9 +398,9 @@ void TMainTest::playingState()
 {
     TfrmMain w;
     ShowActive(w);
-    Probe(w).SetWaiting(true);
-    Probe(w).SetMyTurn(true);
-    Probe(w).StartGame();
+    w.SetWaiting(true);
+    w.Game().SetMyTurn(true);
+    w.Game().StartGame();
     QVERIFY(!Find<QFrame>(w, "pBegin")->isVisible());
     QVERIFY(!Find<QFrame>(w, "pWaitConnection")->isVisibleTo(&w));
     QVERIFY(!Find<TStarfield>(w, "Starfield")->Active());
@@ -412,11 +409,11 @@ void TMainTest::playingState()
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ваш ход"));
 
-    Probe(w).ResetGame();
+    w.ResetGame();
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisible());
     QVERIFY(AllEnabled(GameControls(w), false));
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
-    QVERIFY(!Probe(w).FMyTurn);
+    QVERIFY(!w.Game().MyTurn());
 }
 
 void TMainTest::resetLeavesScoresNamesAndChat()
@@ -426,38 +423,43 @@ void TMainTest::resetLeavesScoresNamesAndChat()
     Find<QLineEdit>(w, "eServerName")->setText("example.org");
     Find<QLineEdit>(w, "ePlayerName")->setText("Имя");
     // The session's names come from a game: this player's from its start, the peer's from the peer's NAME.
-    TGameSession &session = Probe(w).Session;
+    TGameSession &session = w.Game().Session();
     session.StartCreating("A", 0);
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, session.ServerPort());
     peer.write("NAME B\r\n");
     QTRY_COMPARE(session.OpponentName(), QByteArray("B"));
     Find<QLabel>(w, "lRedName")->setText("Аня");
-    Find<QLabel>(w, "lBlueScore")->setText("3");
+    // Three won games of blue's.
+    for (int y = 10; y < 16; y += 2) {
+        for (int x = 0; x < 5; ++x)
+            w.Game().DoTurn(x, y, cvBlue);
+    }
+    QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("3"));
     Find<QPlainTextEdit>(w, "mChat")->appendPlainText("A> hi");
     Find<QLineEdit>(w, "eChat")->setText("typing");
-    Probe(w).StartGame();
-    Probe(w).DoTurn(1, 1, cvRed);
-    TSpace *old = Probe(w).Space.get();
+    w.Game().StartGame();
+    w.Game().DoTurn(1, 1, cvRed);
+    TSpace *old = &w.Game().GetSpace();
 
-    Probe(w).ResetGame();
-    QVERIFY(Probe(w).Space.get() != old);
-    QCOMPARE(Probe(w).Space->GetCell(1, 1), int(cvEmpty));
+    w.ResetGame();
+    QVERIFY(&w.Game().GetSpace() != old);
+    QCOMPARE(w.Game().GetSpace().GetCell(1, 1), int(cvEmpty));
     QCOMPARE(Find<QLabel>(w, "lRedName")->text(), QStringLiteral("Аня"));
     QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("3"));
     QCOMPARE(Find<QPlainTextEdit>(w, "mChat")->toPlainText(), QStringLiteral("A> hi"));
     QCOMPARE(Find<QLineEdit>(w, "eChat")->text(), QStringLiteral("typing"));
     QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 1);
-    QVERIFY(!Probe(w).CreateChosen());
+    QVERIFY(w.Game().Role() != TGame::TRole::roCreate);
     QCOMPARE(Find<QLineEdit>(w, "eServerName")->text(), QStringLiteral("example.org"));
     QCOMPARE(session.PlayerName(), QByteArray("A"));
     QCOMPARE(session.OpponentName(), QByteArray("B"));
 
     // The new board is bound: a line scores, growth moves the bars.
     for (int x = 0; x < 5; ++x)
-        Probe(w).DoTurn(x, 0, cvBlue);
+        w.Game().DoTurn(x, 0, cvBlue);
     QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), QStringLiteral("4"));
-    Probe(w).DoTurn(19, 3, cvRed);
+    w.Game().DoTurn(19, 3, cvRed);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), 59);
 }
 
@@ -466,10 +468,10 @@ void TMainTest::radioGroupChoosesTheRole()
     TfrmMain w;
     QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
-    QVERIFY(Probe(w).CreateChosen());
+    QVERIFY(w.Game().Role() == TGame::TRole::roCreate);
     QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
-    QVERIFY(!Probe(w).CreateChosen());
+    QVERIFY(w.Game().Role() != TGame::TRole::roCreate);
     QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
 }
 
@@ -492,38 +494,19 @@ void TMainTest::spaceWinCounts()
     QFETCH(QString, red);
     QFETCH(QString, blue);
     TfrmMain w;
-    Probe(w).SpaceWin(color);
+    // A line of five in that colour, as either player's moves make it.
+    for (int x = 0; x < 5; ++x)
+        w.Game().DoTurn(x, 0, color);
     QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), red);
     QCOMPARE(Find<QLabel>(w, "lBlueScore")->text(), blue);
-}
-
-void TMainTest::incStr_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("zero") << "0"
-                          << "1";
-    QTest::newRow("carry") << "9"
-                           << "10";
-    QTest::newRow("negative") << "-1"
-                              << "0";
-    QTest::newRow("past 32 bits") << "2147483647"
-                                  << "2147483648";
-}
-
-void TMainTest::incStr()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, result);
-    QCOMPARE(TfrmMainProbe::IncStr(text), result);
 }
 
 void TMainTest::localMoveSendsFirstAndGivesUpTheTurnLast()
 {
     TRecordingMain w;
-    Probe(w).StartGame();
-    Probe(w).CenterOn(0, 10); // the view shows X -10 to 9, Y 0 to 19
-    Probe(w).SetMyTurn(true);
+    w.Game().StartGame();
+    w.CenterOn(0, 10); // the view shows X -10 to 9, Y 0 to 19
+    w.Game().SetMyTurn(true);
     w.WatchedCell = QPoint(-3, 12);
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
                       Find<TDrawGrid>(w, "dgSpace")->CellRect(7, 12).center());
@@ -531,8 +514,8 @@ void TMainTest::localMoveSendsFirstAndGivesUpTheTurnLast()
     QCOMPARE(w.Sent[0].Line, QByteArray("TURN -3 12 4"));
     QCOMPARE(w.Sent[0].CellThen, int(cvEmpty));
     QVERIFY(w.Sent[0].MyTurnThen);
-    QCOMPARE(Probe(w).Space->GetCell(-3, 12), int(cvRed));
-    QVERIFY(!Probe(w).FMyTurn);
+    QCOMPARE(w.Game().GetSpace().GetCell(-3, 12), int(cvRed));
+    QVERIFY(!w.Game().MyTurn());
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ход противника"));
 }
 
@@ -553,31 +536,30 @@ void TMainTest::noMoveOnOccupiedCellsOrOutOfTurn()
     QFETCH(int, value);
     QFETCH(bool, myTurn);
     TRecordingMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     if (value == cvOutside)
         Find<QScrollBar>(w, "sbHor")->setValue(0); // view column 0 shows X -30
     else if (value != cvEmpty)
-        QVERIFY(Probe(w).Space->SetCell(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.SpaceTop(), value));
-    Probe(w).SetMyTurn(myTurn);
+        QVERIFY(w.Game().GetSpace().SetCell(w.View().SpaceLeft(), w.View().SpaceTop(), value));
+    w.Game().SetMyTurn(myTurn);
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
                       Find<TDrawGrid>(w, "dgSpace")->CellRect(0, 0).center());
     QVERIFY(w.Sent.isEmpty());
-    QCOMPARE(Probe(w).Space->GetCell(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.SpaceTop()), value);
-    QCOMPARE(Probe(w).FMyTurn, myTurn);
+    QCOMPARE(w.Game().GetSpace().GetCell(w.View().SpaceLeft(), w.View().SpaceTop()), value);
+    QCOMPARE(w.Game().MyTurn(), myTurn);
 }
 
 void TMainTest::failedSendLeavesBoardAndTurn()
 {
     TRecordingMain w;
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
-    Probe(w).StartGame();
-    Probe(w).SetMyTurn(true);
+    w.Game().StartGame();
+    w.Game().SetMyTurn(true);
     w.FailSend = true;
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {},
                       Find<TDrawGrid>(w, "dgSpace")->CellRect(3, 0).center());
-    QCOMPARE(Probe(w).Space->GetCell(Probe(w).Viewport.SpaceLeft() + 3, Probe(w).Viewport.SpaceTop()),
-             int(cvEmpty));
-    QVERIFY(Probe(w).FMyTurn);
+    QCOMPARE(w.Game().GetSpace().GetCell(w.View().SpaceLeft() + 3, w.View().SpaceTop()), int(cvEmpty));
+    QVERIFY(w.Game().MyTurn());
     QCOMPARE(w.ErrorBoxes.size(), 1);
     QCOMPARE(w.ErrorBoxes[0].second, QStringLiteral("Socket Error # 10053."));
     App().OnException = nullptr;
@@ -587,13 +569,13 @@ void TMainTest::releasesHandTheFocusToTheChat()
 {
     TfrmMain w;
     ShowActive(w);
-    Probe(w).StartGame();
+    w.Game().StartGame();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
     Find<QPlainTextEdit>(w, "mChat")->setFocus();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
-    QVERIFY(!Probe(w).ClipRect);
+    QVERIFY(!w.PointerClip());
     Find<QPlainTextEdit>(w, "mChat")->setFocus();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgSpace"), Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(w, "eChat"));
@@ -650,7 +632,7 @@ void TMainTest::resetSetsTheMinimumWidth()
     QCOMPARE(w.minimumWidth(), 726);
     QCOMPARE(w.minimumHeight(), 554);
     w.resize(900, 600);
-    Probe(w).ResetGame();
+    w.ResetGame();
     QCOMPARE(w.minimumWidth(), 900);
     QCOMPARE(w.minimumHeight(), 554);
 }
@@ -661,7 +643,7 @@ void TMainTest::resetWhileMaximisedTakesTheNormalWidth()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.showMaximized();
     QTRY_VERIFY(w.isMaximized() && w.width() > 726);
-    Probe(w).ResetGame();
+    w.ResetGame();
     w.showNormal();
     QTRY_VERIFY(!w.isMaximized());
     // The window can still be made as narrow as it was before the maximise.
@@ -671,7 +653,7 @@ void TMainTest::resetWhileMaximisedTakesTheNormalWidth()
 void TMainTest::newGameLeavesThenResets()
 {
     TRecordingMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     QTest::mouseClick(Find<QPushButton>(w, "bNewGame"), Qt::LeftButton);
     QCOMPARE(w.Calls, QStringList({"LeaveGame while the start panel is hidden"}));
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
@@ -680,18 +662,18 @@ void TMainTest::newGameLeavesThenResets()
 void TMainTest::resetMessage()
 {
     TfrmMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     QCOMPARE(int(WM_RESETGAME), QEvent::User + 1025);
-    Probe(w).PostResetGame();
+    w.Game().PostResetGame();
     QVERIFY(!Find<QFrame>(w, "pBegin")->isVisibleTo(&w)); // handled later, on the window's own turn
     QApplication::processEvents();
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 
     // Once the window has agreed to close, a reset asked for afterwards is dropped.
-    Probe(w).StartGame();
+    w.Game().StartGame();
     w.show();
     QVERIFY(w.close());
-    Probe(w).PostResetGame();
+    w.Game().PostResetGame();
     QApplication::processEvents();
     QVERIFY(!Find<QFrame>(w, "pBegin")->isVisibleTo(&w));
 }
@@ -722,7 +704,7 @@ void TMainTest::errorBoxText()
 {
     QFETCH(QString, message);
     QFETCH(QString, text);
-    QCOMPARE(TfrmMainProbe::ErrorBoxText(message), text);
+    QCOMPARE(TfrmMain::ErrorBoxText(message), text);
 }
 
 void TMainTest::exceptionFilter_data()
@@ -752,7 +734,7 @@ void TMainTest::exceptionFilter()
     QFETCH(QString, boxText);
     QApplication::setApplicationDisplayName(ApplicationTitle());
     TRecordingMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
     TThrower thrower;
     thrower.Throw = [kind, message] {
@@ -781,7 +763,7 @@ void TMainTest::failedLeaveStopsTheClose()
     TRecordingMain w;
     App().OnException = [&w](const std::exception &e) { w.aeMainException(e); };
     w.show();
-    Probe(w).StartGame();
+    w.Game().StartGame();
     w.FailLeaves = 1;
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());

@@ -1,8 +1,9 @@
 // Which board cells the map and the board view show, and how the bars, the map and centring move them.
 #include "DrawGrid.h"
 #include "FindControl.h"
+#include "Game.h"
 #include "ImageButton.h"
-#include "MainProbe.h"
+#include "Main.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -80,9 +81,9 @@ void TNavigationTest::startUpShowsTheOriginInTheMiddle()
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
-    QCOMPARE(Probe(w).Viewport.MapLeft() + Find<TDrawGrid>(w, "dgMap")->Col(), 0);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QCOMPARE(w.View().MapLeft() + Find<TDrawGrid>(w, "dgMap")->Col(), 0);
+    QCOMPARE(w.View().SpaceLeft(), -10);
+    QCOMPARE(w.View().SpaceTop(), -10);
 }
 
 void TNavigationTest::barsMoveMapAndView_data()
@@ -106,11 +107,11 @@ void TNavigationTest::barsMoveMapAndView()
     QFETCH(int, viewOrigin);
     TfrmMain w;
     (horizontal ? Find<QScrollBar>(w, "sbHor") : Find<QScrollBar>(w, "sbVer"))->setValue(position);
-    QCOMPARE(horizontal ? Probe(w).Viewport.MapLeft() : Probe(w).Viewport.MapTop(), mapOrigin);
-    QCOMPARE(horizontal ? Probe(w).Viewport.SpaceLeft() : Probe(w).Viewport.SpaceTop(), viewOrigin);
+    QCOMPARE(horizontal ? w.View().MapLeft() : w.View().MapTop(), mapOrigin);
+    QCOMPARE(horizontal ? w.View().SpaceLeft() : w.View().SpaceTop(), viewOrigin);
     // The other axis stays.
-    QCOMPARE(horizontal ? Probe(w).Viewport.MapTop() : Probe(w).Viewport.MapLeft(), -56);
-    QCOMPARE(horizontal ? Probe(w).Viewport.SpaceTop() : Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(horizontal ? w.View().MapTop() : w.View().MapLeft(), -56);
+    QCOMPARE(horizontal ? w.View().SpaceTop() : w.View().SpaceLeft(), -10);
 }
 
 void TNavigationTest::mapClickPlacesTheView_data()
@@ -131,15 +132,15 @@ void TNavigationTest::mapClickPlacesTheView()
     QFETCH(int, spaceLeft);
     QFETCH(int, spaceTop);
     TfrmMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {},
                       CellCentre(*Find<TDrawGrid>(w, "dgMap"), column, row));
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), column);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), row);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), spaceLeft);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), spaceTop);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
-    QVERIFY(!Probe(w).ClipRect);
+    QCOMPARE(w.View().SpaceLeft(), spaceLeft);
+    QCOMPARE(w.View().SpaceTop(), spaceTop);
+    QCOMPARE(w.View().MapLeft(), -56);
+    QVERIFY(!w.PointerClip());
 }
 
 void TNavigationTest::growthKeepsTheViews_data()
@@ -172,35 +173,35 @@ void TNavigationTest::growthKeepsTheViews()
     QFETCH(int, verShift);
     TfrmMain w;
     for (const QPoint &mark : marks)
-        Probe(w).DoTurn(mark.x(), mark.y(), cvRed);
+        w.Game().DoTurn(mark.x(), mark.y(), cvRed);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), hMax);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), hPos);
-    QCOMPARE(Probe(w).Viewport.HorShift(), horShift);
+    QCOMPARE(w.View().HorShift(), horShift);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->maximum(), vMax);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), vPos);
-    QCOMPARE(Probe(w).Viewport.VerShift(), verShift);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
-    QCOMPARE(Probe(w).Viewport.MapTop(), -56);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
-    QVERIFY(!Probe(w).Updating);
+    QCOMPARE(w.View().VerShift(), verShift);
+    QCOMPARE(w.View().MapLeft(), -56);
+    QCOMPARE(w.View().MapTop(), -56);
+    QCOMPARE(w.View().SpaceLeft(), -10);
+    QCOMPARE(w.View().SpaceTop(), -10);
+    QVERIFY(!w.UpdatingBars());
 }
 
 void TNavigationTest::mapPressConfinesThePointer()
 {
     TfrmMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     PressMap(w, 56, 56);
     const QPoint origin = Find<TDrawGrid>(w, "dgMap")->mapToGlobal(QPoint(0, 0));
-    QVERIFY(Probe(w).ClipRect);
-    QCOMPARE(*Probe(w).ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
-    QCOMPARE(Probe(w).Confinement().Current(), Probe(w).ClipRect);
+    QVERIFY(w.PointerClip());
+    QCOMPARE(*w.PointerClip(), QRect(origin + QPoint(30, 30), QSize(280, 280)));
+    QCOMPARE(w.Confinement().Current(), w.PointerClip());
 
     // Another button while the first is held: a fresh rectangle, still confined.
     SendMouse(Find<TDrawGrid>(w, "dgMap"), QEvent::MouseButtonPress,
               CellCentre(*Find<TDrawGrid>(w, "dgMap"), 60, 60), Qt::RightButton,
               Qt::LeftButton | Qt::RightButton);
-    QCOMPARE(*Probe(w).ClipRect, QRect(origin + QPoint(30, 30), QSize(280, 280)));
+    QCOMPARE(*w.PointerClip(), QRect(origin + QPoint(30, 30), QSize(280, 280)));
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
 }
 
@@ -218,9 +219,9 @@ void TNavigationTest::confinementEnds()
     QFETCH(QString, how);
     TfrmMain w;
     w.show();
-    Probe(w).StartGame();
+    w.Game().StartGame();
     PressMap(w, 56, 56);
-    QVERIFY(Probe(w).Confinement().Current());
+    QVERIFY(w.Confinement().Current());
     if (how == "release") {
         ReleaseMap(w, 56, 56);
     } else if (how == "deactivate") {
@@ -231,8 +232,8 @@ void TNavigationTest::confinementEnds()
     } else {
         w.setWindowState(Qt::WindowMinimized);
     }
-    QVERIFY(!Probe(w).ClipRect);
-    QVERIFY(!Probe(w).Confinement().Current());
+    QVERIFY(!w.PointerClip());
+    QVERIFY(!w.Confinement().Current());
 }
 
 void TNavigationTest::dragScrollsAtTheEdges_data()
@@ -258,13 +259,13 @@ void TNavigationTest::dragScrollsAtTheEdges()
     QFETCH(int, hEnd);
     QFETCH(int, vEnd);
     TfrmMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     Find<QScrollBar>(w, "sbHor")->setValue(hStart);
     PressMap(w, 56, 56);
-    QVERIFY(Probe(w).ClipRect);
-    const QRect clip = *Probe(w).ClipRect;
+    QVERIFY(w.PointerClip());
+    const QRect clip = *w.PointerClip();
     const QPoint pointer = clip.topLeft() + QPoint(140, 140) + pointerFromClipCentre;
-    Probe(w).CursorPos = [pointer] { return pointer; };
+    w.CursorPos = [pointer] { return pointer; };
 
     DragMapTo(w, 55, 55);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), hEnd);
@@ -272,10 +273,10 @@ void TNavigationTest::dragScrollsAtTheEdges()
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 55);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 55);
     // The board view follows the cell just selected, on the moved map.
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.MapLeft() + 55 - 10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), Probe(w).Viewport.MapTop() + 55 - 10);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), hEnd - 20 - 56);
-    QCOMPARE(Probe(w).Viewport.MapTop(), vEnd - 20 - 56);
+    QCOMPARE(w.View().SpaceLeft(), w.View().MapLeft() + 55 - 10);
+    QCOMPARE(w.View().SpaceTop(), w.View().MapTop() + 55 - 10);
+    QCOMPARE(w.View().MapLeft(), hEnd - 20 - 56);
+    QCOMPARE(w.View().MapTop(), vEnd - 20 - 56);
 
     // Holding still within the same cell scrolls no further.
     DragMapTo(w, 55, 55);
@@ -286,11 +287,11 @@ void TNavigationTest::dragScrollsAtTheEdges()
 void TNavigationTest::noEdgeScrollingWithoutAHeldButton()
 {
     TfrmMain w;
-    Probe(w).StartGame();
-    Probe(w).CursorPos = [&w] { return Find<TDrawGrid>(w, "dgMap")->mapToGlobal(QPoint(0, 0)); };
+    w.Game().StartGame();
+    w.CursorPos = [&w] { return Find<TDrawGrid>(w, "dgMap")->mapToGlobal(QPoint(0, 0)); };
     QTest::mouseClick(Find<TDrawGrid>(w, "dgMap"), Qt::LeftButton, {},
                       CellCentre(*Find<TDrawGrid>(w, "dgMap"), 40, 40));
-    Probe(w).dgMapSelectCell(41, 41);
+    Find<TDrawGrid>(w, "dgMap")->OnSelectCell(41, 41);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 20);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
 }
@@ -298,46 +299,46 @@ void TNavigationTest::noEdgeScrollingWithoutAHeldButton()
 void TNavigationTest::centerOnClampsTheThumbAndPlacesNoMark()
 {
     TfrmMain w;
-    Probe(w).StartGame();
-    Probe(w).SetMyTurn(true);
-    Probe(w).CenterOn(100, -7);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), 44);
-    QCOMPARE(Probe(w).Viewport.MapTop(), -63);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), 90);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -17);
+    w.Game().StartGame();
+    w.Game().SetMyTurn(true);
+    w.CenterOn(100, -7);
+    QCOMPARE(w.View().MapLeft(), 44);
+    QCOMPARE(w.View().MapTop(), -63);
+    QCOMPARE(w.View().SpaceLeft(), 90);
+    QCOMPARE(w.View().SpaceTop(), -17);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 40);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 13);
-    QVERIFY(Probe(w).FMyTurn);
+    QVERIFY(w.Game().MyTurn());
 
     // The board view's current cell moves while centring near the origin: no mark, turn kept.
-    Probe(w).CenterOn(0, 0);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    w.CenterOn(0, 0);
+    QCOMPARE(w.View().SpaceLeft(), -10);
+    QCOMPARE(w.View().SpaceTop(), -10);
     for (int x = -10; x < 10; ++x)
         for (int y = -10; y < 10; ++y)
-            QCOMPARE(Probe(w).Space->GetCell(x, y), int(cvEmpty));
-    QVERIFY(Probe(w).FMyTurn);
+            QCOMPARE(w.Game().GetSpace().GetCell(x, y), int(cvEmpty));
+    QVERIFY(w.Game().MyTurn());
 }
 
 void TNavigationTest::movingABarAfterAClampedCentringJumps()
 {
     TfrmMain w;
-    Probe(w).CenterOn(100, -7);
+    w.CenterOn(100, -7);
     Find<QScrollBar>(w, "sbVer")->setValue(14);
     // Both origins follow both thumbs, so the map jumps across to where the clamped one says.
-    QCOMPARE(Probe(w).Viewport.MapLeft(), 40 - 20 - 56);
-    QCOMPARE(Probe(w).Viewport.MapTop(), 14 - 20 - 56);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), Probe(w).Viewport.MapLeft() + 56 - 10);
+    QCOMPARE(w.View().MapLeft(), 40 - 20 - 56);
+    QCOMPARE(w.View().MapTop(), 14 - 20 - 56);
+    QCOMPARE(w.View().SpaceLeft(), w.View().MapLeft() + 56 - 10);
 }
 
 void TNavigationTest::centerOnFarOutStaysInRange()
 {
     TfrmMain w;
-    Probe(w).CenterOn(INT_MIN, INT_MAX);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -(1 << 30) - 56);
-    QCOMPARE(Probe(w).Viewport.MapTop(), (1 << 30) - 56);
+    w.CenterOn(INT_MIN, INT_MAX);
+    QCOMPARE(w.View().MapLeft(), -(1 << 30) - 56);
+    QCOMPARE(w.View().MapTop(), (1 << 30) - 56);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 0);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 40);
     QVERIFY(!w.grab().isNull());
@@ -346,64 +347,64 @@ void TNavigationTest::centerOnFarOutStaysInRange()
 void TNavigationTest::showLastTurnCentresOnThePeersMove()
 {
     TfrmMain w;
-    Probe(w).StartGame();
+    w.Game().StartGame();
     Find<QScrollBar>(w, "sbHor")->setValue(0);
     QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
+    QCOMPARE(w.View().MapLeft(), -56);
+    QCOMPARE(w.View().SpaceLeft(), -10);
 
     // The peer's move at (7, -3), from a bare socket joined to this window's game.
-    TGameSession &session = Probe(w).Session;
+    TGameSession &session = w.Game().Session();
     session.StartCreating("A", 0);
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, session.ServerPort());
     QTRY_VERIFY(session.PeerContext());
-    Probe(w).SetMyTurn(false);
+    w.Game().SetMyTurn(false);
     peer.write("TURN 7 -3 8\r\n");
     QTRY_COMPARE(session.LastTurnX(), 7);
     QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -3);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -13);
+    QCOMPARE(w.View().SpaceLeft(), -3);
+    QCOMPARE(w.View().SpaceTop(), -13);
 
     // A reset does not forget the last move.
-    Probe(w).ResetGame();
-    Probe(w).StartGame();
-    Probe(w).CenterOn(0, 0);
+    w.ResetGame();
+    w.Game().StartGame();
+    w.CenterOn(0, 0);
     QTest::mouseClick(Find<TImageButton>(w, "ibShowLastTurn"), Qt::LeftButton, {}, QPoint(8, 8));
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -3);
+    QCOMPARE(w.View().SpaceLeft(), -3);
 }
 
 void TNavigationTest::resetKeepsAnOriginThatIsOnTheMap()
 {
     TfrmMain w;
-    Probe(w).DoTurn(19, 0, cvRed);
+    w.Game().DoTurn(19, 0, cvRed);
     Find<QScrollBar>(w, "sbHor")->setValue(0);
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -76);
-    Probe(w).ResetGame();
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -76);
-    QCOMPARE(Probe(w).Viewport.HorShift(), 10);
+    QCOMPARE(w.View().MapLeft(), -76);
+    w.ResetGame();
+    QCOMPARE(w.View().MapLeft(), -76);
+    QCOMPARE(w.View().HorShift(), 10);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 76);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QCOMPARE(w.View().SpaceLeft(), -10);
+    QCOMPARE(w.View().SpaceTop(), -10);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->maximum(), 40);
 }
 
 void TNavigationTest::resetBringsBackAnOriginOffTheMap()
 {
     TfrmMain w;
-    Probe(w).DoTurn(19, 0, cvRed);
-    Probe(w).DoTurn(0, -20, cvBlue);
+    w.Game().DoTurn(19, 0, cvRed);
+    w.Game().DoTurn(0, -20, cvBlue);
     // Centring leaves the map's current cell at 56, the very cell the reset selects afterwards.
-    Probe(w).CenterOn(500, -500);
-    Probe(w).ResetGame();
-    QCOMPARE(Probe(w).Viewport.MapLeft(), -56);
-    QCOMPARE(Probe(w).Viewport.MapTop(), -56);
-    QCOMPARE(Probe(w).Viewport.HorShift(), 0);
-    QCOMPARE(Probe(w).Viewport.VerShift(), 0);
+    w.CenterOn(500, -500);
+    w.ResetGame();
+    QCOMPARE(w.View().MapLeft(), -56);
+    QCOMPARE(w.View().MapTop(), -56);
+    QCOMPARE(w.View().HorShift(), 0);
+    QCOMPARE(w.View().VerShift(), 0);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Col(), 56);
     QCOMPARE(Find<TDrawGrid>(w, "dgMap")->Row(), 56);
-    QCOMPARE(Probe(w).Viewport.SpaceLeft(), -10);
-    QCOMPARE(Probe(w).Viewport.SpaceTop(), -10);
+    QCOMPARE(w.View().SpaceLeft(), -10);
+    QCOMPARE(w.View().SpaceTop(), -10);
     QCOMPARE(Find<QScrollBar>(w, "sbHor")->value(), 20);
     QCOMPARE(Find<QScrollBar>(w, "sbVer")->value(), 20);
     QVERIFY(Find<QFrame>(w, "pBegin")->isVisibleTo(&w));

@@ -2,44 +2,44 @@
 
 #include "DrawGrid.h"
 #include "FindControl.h"
-#include "MainProbe.h"
+#include "Game.h"
+#include "Main.h"
 #include "RadioGroup.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <utility>
 
 void CreateGame(TfrmMain &w, const QString &name, quint16 port)
 {
-    TfrmMainProbe probe(w);
     Find<QLineEdit>(w, "ePlayerName")->setText(name);
-    Find<TRadioGroup>(w, "rgGameOptions")->SetItemIndex(0);
-    probe.rgGameOptionsClick();
-    probe.GamePortNumber = port;
-    probe.bOkClick();
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
+    w.Game().GamePortNumber = port;
+    Find<QPushButton>(w, "bOk")->click();
 }
 
 void JoinGame(TfrmMain &w, const QString &name, quint16 port, const QString &host,
               std::chrono::milliseconds timeLimit)
 {
-    TfrmMainProbe probe(w);
     Find<QLineEdit>(w, "ePlayerName")->setText(name);
-    Find<TRadioGroup>(w, "rgGameOptions")->SetItemIndex(1);
-    probe.rgGameOptionsClick();
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
     Find<QLineEdit>(w, "eServerName")->setText(host);
-    probe.GamePortNumber = port;
-    probe.ConnectTimeLimit = timeLimit;
-    probe.bOkClick();
+    w.Game().GamePortNumber = port;
+    w.Game().ConnectTimeLimit = timeLimit;
+    Find<QPushButton>(w, "bOk")->click();
 }
 
 void PointAt(TfrmMain &w, int x, int y)
 {
-    TfrmMainProbe probe(w);
     TDrawGrid *view = Find<TDrawGrid>(w, "dgSpace");
-    const bool myTurn = probe.FMyTurn;
-    probe.FMyTurn = false;
-    if (x < probe.Viewport.SpaceLeft() || x >= probe.Viewport.SpaceLeft() + view->ColCount() ||
-        y < probe.Viewport.SpaceTop() || y >= probe.Viewport.SpaceTop() + view->RowCount())
-        probe.CenterOn(x, y);
-    view->SetCol(x - probe.Viewport.SpaceLeft());
-    view->SetRow(y - probe.Viewport.SpaceTop());
-    probe.FMyTurn = myTurn;
+    const TViewport &viewport = w.View();
+    if (x < viewport.SpaceLeft() || x >= viewport.SpaceLeft() + view->ColCount() || y < viewport.SpaceTop() ||
+        y >= viewport.SpaceTop() + view->RowCount())
+        w.CenterOn(x, y);
+    // Moving the current cell raises the grid's click, which is not the player's yet.
+    auto click = std::exchange(view->OnClick, nullptr);
+    view->SetCol(x - viewport.SpaceLeft());
+    view->SetRow(y - viewport.SpaceTop());
+    view->OnClick = std::move(click);
 }

@@ -2,7 +2,8 @@
 
 #include "ChatView.h"
 #include "FindControl.h"
-#include "MainProbe.h"
+#include "Game.h"
+#include "Main.h"
 #include "PortMapper.h"
 
 #include <QFrame>
@@ -22,7 +23,7 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
             OnBox(text);
     };
     // A test never asks the real router; the one that needs a router aims this at a fake.
-    Probe(*this).PortMapper().SetEnabled(false);
+    Game().PortMapper().SetEnabled(false);
     if (show == twShown)
         this->show();
 }
@@ -57,8 +58,8 @@ void TTestWindow::PostResetGame()
     TfrmMain::PostResetGame();
 }
 
-void TTestWindow::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
+void TTestWindow::TurnDone(std::int32_t x, std::int32_t y, std::int32_t color)
 {
-    TfrmMain::DoTurn(x, y, color);
+    TfrmMain::TurnDone(x, y, color);
     LastTurnDone = std::chrono::steady_clock::now();
 }

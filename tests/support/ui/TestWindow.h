@@ -34,5 +34,5 @@ public:
 
 protected:
     void PostResetGame() override;
-    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
+    void TurnDone(std::int32_t x, std::int32_t y, std::int32_t color) override;
 };

@@ -16,11 +16,11 @@ struct TCommand;
 
 // The computer as the other player of a game. It is one more kind of peer: the far end of an in-process
 // connection that speaks the joiner's lines (its NAME once, then a TURN for each of its moves, "205" to
-// every line it takes), so the session and the window play it exactly as a joiner across the network.
+// every line it takes), so the session and the game play it exactly as a joiner across the network.
 // The engine thinks on a worker thread; its move comes back to this object's thread as a queued call.
 //
-// Its position keeps to the window's stored area, so every move it finds is one the window takes. Should
-// the window refuse one all the same, the computer takes the move back and looks again without that
+// Its position keeps to the board's stored area, so every move it finds is one the session takes. Should
+// the session refuse one all the same, the computer takes the move back and looks again without that
 // cell: a game never waits on a refused move.
 class TComputerOpponent : public QObject
 {
@@ -52,9 +52,9 @@ private:
     std::unique_ptr<TLineConnection> FConnection;
     // Numbers each search, so that a move found for a position that has moved on is dropped.
     std::uint64_t FSearchNumber = 0;
-    // The position before the computer's last move, until the window's next move shows it took that one.
+    // The position before the computer's last move, until the player's next move shows it was taken.
     std::optional<TPosition> FBeforeOwnMove;
     std::optional<TMove> FOwnMove;
-    // Cells the window refused on this turn; the next search treats them as walls.
+    // Cells the session refused on this turn; the next search treats them as walls.
     std::vector<TMove> FRefused;
 };

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 #include "LineConnection.h"
-#include "WindowText.h"
+#include "TurnLine.h"
 
 #include <QMetaObject>
 #include <QRandomGenerator>
@@ -25,7 +25,8 @@ void LowerThisThreadsPriority()
 
 QByteArray TComputerOpponent::Name()
 {
-    return FromWindowText(QStringLiteral("Компьютер"));
+    // "Компьютер" in Windows-1251: the game lies below the settings' text layer.
+    return QByteArrayLiteral("\xca\xee\xec\xef\xfc\xfe\xf2\xe5\xf0");
 }
 
 std::uint32_t TComputerOpponent::FreshSeed()
@@ -61,12 +62,13 @@ void TComputerOpponent::Attach(std::unique_ptr<TLineConnection> connection)
     FConnection->WriteLine("NAME " + Name());
 }
 
-// "TURN x y colour": the player's move, checked as the window checks the computer's.
+// "TURN x y colour": the player's move, checked as the session checks the computer's.
 void TComputerOpponent::TURNCommand(const TCommand &command)
 {
-    const std::int32_t x = command.IntParam(0);
-    const std::int32_t y = command.IntParam(1);
-    const std::int32_t colour = command.IntParam(2);
+    const TTurnLine turn(command);
+    const std::int32_t x = turn.X();
+    const std::int32_t y = turn.Y();
+    const std::int32_t colour = turn.Colour();
     if (colour != cvRed || !FPosition.Play(x, y, colour).Accepted)
         return;
     FPosition.SetSideToMove(cvBlue);
@@ -76,7 +78,7 @@ void TComputerOpponent::TURNCommand(const TCommand &command)
     Think();
 }
 
-// The window takes every line of ours with "205 Ok"; the only line it ever refuses is a move, with "500" and
+// The session takes every line of ours with "205 Ok"; the only line it ever refuses is a move, with "500" and
 // the reason. Its next move is the word that it took ours, so one refusal can only be of the move pending.
 void TComputerOpponent::AnswerReceived(const QByteArray &line)
 {
@@ -116,6 +118,5 @@ void TComputerOpponent::PlayFound(std::uint64_t searchNumber, TMove move)
     FBeforeOwnMove = std::move(before);
     FOwnMove = move;
     FPosition.SetSideToMove(cvRed);
-    FConnection->WriteLine("TURN " + QByteArray::number(move.x) + ' ' + QByteArray::number(move.y) + ' ' +
-                           QByteArray::number(cvBlue));
+    FConnection->WriteLine(TTurnLine::Build(move.x, move.y, cvBlue));
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "GamePort.h"
+#include "GameSession.h"
+#include "Level.h"
+#include "LineClient.h"
+#include "Score.h"
+#include "SessionHost.h"
+#include "Space.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TComputerOpponent;
+class TGameObserver;
+class TPortMapper;
+
+// One game as a window plays it, without the window: the board, whose turn it is, the score, the role the
+// start panel chose, the session with the peer (this is its host), the router's port mapping while the
+// creator listens, and the computer when it is the other player. Everything it changes it tells its
+// observer, on its own thread and at once. One per window, so that two windows can play each other.
+class TGame : public QObject, public TSessionHost
+{
+    Q_OBJECT
+public:
+    // The start panel's three choices.
+    enum class TRole { roCreate, roJoin, roComputer };
+
+    explicit TGame(TGameObserver &observer, QObject *parent = nullptr);
+    // Stops a computer still thinking and takes the port mapping off the router; the observer hears
+    // nothing more.
+    ~TGame() override;
+
+    // The board of the game now played; a reset replaces it. Writing to it directly bypasses the rule and
+    // the observer: tests use that to make the two sides' boards differ.
+    const TSpace &GetSpace() const { return *Space; }
+    TSpace &GetSpace() { return *Space; }
+    // It is this player's move.
+    bool MyTurn() const override { return FMyTurn; }
+    std::int32_t CellAt(std::int32_t x, std::int32_t y) const override { return Space->GetCell(x, y); }
+    const TScore &Score() const { return FScore; }
+    TGameSession &Session() { return *FSession; }
+    const TGameSession &Session() const { return *FSession; }
+    TPortMapper &PortMapper() { return *FPortMapper; }
+    const TPortMapper &PortMapper() const { return *FPortMapper; }
+
+    // The role the next start takes; the creator's until chosen.
+    void ChooseRole(TRole role) { FRole = role; }
+    TRole Role() const { return FRole; }
+
+    // Listens on GamePortNumber, then asks the router to forward it; fails with TProtocolError when the
+    // port is taken.
+    void StartCreating(const QByteArray &playerName);
+    // Connects to host; the outcome is the observer's GameStarted or JoinFailed.
+    void StartJoining(const QByteArray &playerName, const QString &host);
+    // The player creates and the computer joins at once, over a connection inside the program.
+    void StartComputer(const QByteArray &playerName, TLevel level);
+    // The player's move at (x, y): nothing unless it is the player's turn and the cell is free. The peer
+    // hears of it first, through send; a send that fails leaves the board and the turn as they were.
+    void PlayerMove(std::int32_t x, std::int32_t y, const std::function<void(const QByteArray &line)> &send);
+    // Back to no game: listening and the router's mapping off, the computer gone, a new empty board and
+    // not the player's turn. The score, the role and the names stay.
+    void Reset();
+
+    // What the session tells the game, and what a test drives directly.
+    void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
+    void SetMyTurn(bool value) override;
+    void StartGame() override;
+    void ShowOpponentName(const QByteArray &name) override;
+    void AddChatLine(const QByteArray &line) override;
+    void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
+    void PostResetGame() override;
+
+    // Where a game is created or joined; tests use free ports and short limits.
+    quint16 GamePortNumber = GamePort;
+    std::chrono::milliseconds ConnectTimeLimit = TLineClient::ConnectTimeLimit;
+    // Where this machine can be reached, for the creator's waiting panel; tests replace it.
+    std::function<QStringList()> JoinAddresses;
+
+private:
+    void NewSpace();
+    void BindSpace();
+    void SpaceWin(std::int32_t color);
+
+    TGameObserver &FObserver;
+    std::unique_ptr<TSpace> Space;
+    bool FMyTurn = false;
+    TScore FScore;
+    TRole FRole = TRole::roCreate;
+    // The game with the peer: role, names, colour, the peer's last move and its connection.
+    std::unique_ptr<TGameSession> FSession;
+    // Forwards the game port on the home router while the creator listens.
+    std::unique_ptr<TPortMapper> FPortMapper;
+    // The other player when it is the computer; made by the start and dropped by the reset.
+    std::unique_ptr<TComputerOpponent> FComputer;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LineClient.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+class TScore;
+
+// What the game tells the window it is shown in. Every call comes on the game's thread, in the order the
+// game changed; a call made while the peer's line is handled may fail, and the peer then hears of it.
+class TGameObserver
+{
+public:
+    // The board grew (flags as TSpace's OnChange) or is a new one (0).
+    virtual void SpaceChanged(std::uint32_t flags) = 0;
+    // A mark was placed, the player's or the peer's; a line of five it made is counted before this.
+    virtual void TurnDone(std::int32_t x, std::int32_t y, std::int32_t color) = 0;
+    // A line of five was made; the score has counted it.
+    virtual void ScoreChanged(const TScore &score) = 0;
+    virtual void MyTurnChanged(bool myTurn) = 0;
+    // Both players are there: the creator has its joiner, the joiner its creator, or the computer joined.
+    virtual void GameStarted() = 0;
+    // The peer's name (bytes from the wire) for the label of the peer's colour.
+    virtual void ShowOpponentName(const QByteArray &name) = 0;
+    // One line of the chat log, bytes from the wire.
+    virtual void AddChatLine(const QByteArray &line) = 0;
+    // A move was refused (see TSessionHost::ShowRefusedMove).
+    virtual void ShowRefusedMove(bool peersMove, const QByteArray &reason) = 0;
+    // The game has ended on the network side; the window resets later, on its own turn.
+    virtual void PostResetGame() = 0;
+    // The joiner's connect failed or the creator turned it away.
+    virtual void JoinFailed(TLineClient::TFailure reason) = 0;
+    // The router's answer about the game port changed.
+    virtual void PortMappingChanged() = 0;
+
+protected:
+    ~TGameObserver() = default;
+};

@@ -1,0 +1,340 @@
+// Two games play each other over loopback without a window: the whole game, refused moves, leaving, the
+// turn-away of a second joiner and a peer that breaks the rules on a bare socket.
+#include "Game.h"
+#include "GameObserver.h"
+#include "PortMapper.h"
+#include "RawPeer.h"
+#include "Spin.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTest>
+
+namespace
+{
+// What a game told its window, kept as the window would show it; a posted reset is run later, as the
+// window runs its own.
+class TRecorder final : public TGameObserver
+{
+public:
+    TGame *Game = nullptr;
+    bool Started = false;
+    int ResetsPosted = 0;
+    int ScoreChanges = 0;
+    QByteArray OpponentName;
+    QByteArrayList Chat;
+    // "peer's: reason" or "own: reason".
+    QByteArrayList Refused;
+    QList<TLineClient::TFailure> JoinFailures;
+
+    void SpaceChanged(std::uint32_t) override {}
+    void TurnDone(std::int32_t, std::int32_t, std::int32_t) override {}
+    void ScoreChanged(const TScore &) override { ++ScoreChanges; }
+    void MyTurnChanged(bool) override {}
+    void GameStarted() override { Started = true; }
+    void ShowOpponentName(const QByteArray &name) override { OpponentName = name; }
+    void AddChatLine(const QByteArray &line) override { Chat.append(line); }
+    void ShowRefusedMove(bool peersMove, const QByteArray &reason) override
+    {
+        Refused.append((peersMove ? "peer's: " : "own: ") + reason);
+    }
+    void PostResetGame() override
+    {
+        ++ResetsPosted;
+        QMetaObject::invokeMethod(
+            Game,
+            [this] {
+                Started = false;
+                Game->Reset();
+            },
+            Qt::QueuedConnection);
+    }
+    void JoinFailed(TLineClient::TFailure reason) override { JoinFailures.append(reason); }
+    void PortMappingChanged() override {}
+};
+
+// One side: a game and what it told. Never asks the router, and creates on a free port.
+struct TPlayer {
+    TRecorder Observer;
+    TGame Game{Observer};
+
+    TPlayer()
+    {
+        Observer.Game = &Game;
+        Game.PortMapper().SetEnabled(false);
+        Game.GamePortNumber = 0;
+    }
+};
+
+// The player's click on (x, y): the line goes to the peer as the window sends it.
+void Move(TPlayer &player, std::int32_t x, std::int32_t y)
+{
+    player.Game.PlayerMove(x, y, [&](const QByteArray &line) { player.Game.Session().SendLine(line); });
+}
+
+// "Red" creates, "Blue" joins; true once both play and each knows the other's name.
+bool StartPlaying(TPlayer &creator, TPlayer &joiner)
+{
+    creator.Game.StartCreating("Red");
+    joiner.Game.GamePortNumber = creator.Game.Session().ServerPort();
+    joiner.Game.StartJoining("Blue", QStringLiteral("127.0.0.1"));
+    return Spin([&] {
+        return creator.Observer.Started && joiner.Observer.Started &&
+               creator.Observer.OpponentName == "Blue" && joiner.Observer.OpponentName == "Red";
+    });
+}
+
+// The peer's answers tell a raw peer that its line was handled.
+bool WaitFor(TRawPeer &peer, const QByteArray &text)
+{
+    return Spin([&] { return peer.Received.contains(text); });
+}
+
+// Lets queued resets and late lines arrive, so that a count that should stay put is seen to.
+void Settle()
+{
+    QTest::qWait(50);
+}
+} // namespace
+
+class TGameTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeGameToAFive();
+    void refusedMoveShowsOnBothSides_data();
+    void refusedMoveShowsOnBothSides();
+    void eitherSideLeaves_data();
+    void eitherSideLeaves();
+    void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
+    void hostilePeerChangesNothing_data();
+    void hostilePeerChangesNothing();
+    void computerAnswersOverTheInProcessConnection();
+};
+
+void TGameTest::wholeGameToAFive()
+{
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    QVERIFY(red.Game.MyTurn());
+    QVERIFY(!blue.Game.MyTurn());
+
+    for (std::int32_t x = 0; x < 5; ++x) {
+        Move(red, x, 0);
+        QVERIFY(!red.Game.MyTurn());
+        QVERIFY(Spin([&] { return blue.Game.MyTurn(); }));
+        QCOMPARE(blue.Game.Session().LastTurnX(), x);
+        QCOMPARE(blue.Game.Session().LastTurnY(), 0);
+        if (x == 4)
+            break;
+        // A click out of turn or on a taken cell sends nothing and changes nothing.
+        Move(red, x, 5);
+        Move(blue, x, 0);
+        QCOMPARE(blue.Game.GetSpace().GetCell(x, 0), int(cvRed));
+        Move(blue, x, 1);
+        QVERIFY(Spin([&] { return red.Game.MyTurn(); }));
+        QCOMPARE(red.Game.GetSpace().GetCell(x, 5), int(cvEmpty));
+    }
+
+    // Both boards show the same scored line; each side counted the one win once.
+    for (TPlayer *side : {&red, &blue}) {
+        for (std::int32_t x = 0; x < 5; ++x) {
+            QCOMPARE(side->Game.GetSpace().GetCell(x, 0), int(cvRedScored));
+            if (x < 4)
+                QCOMPARE(side->Game.GetSpace().GetCell(x, 1), int(cvBlue));
+        }
+        QCOMPARE(side->Game.Score().Red(), 1);
+        QCOMPARE(side->Game.Score().Blue(), 0);
+        QCOMPARE(side->Observer.ScoreChanges, 1);
+        QCOMPARE(side->Observer.Refused, QByteArrayList());
+    }
+    QCOMPARE(red.Game.Session().PlayerColor(), int(cvRed));
+    QCOMPARE(blue.Game.Session().PlayerColor(), int(cvBlue));
+    QCOMPARE(red.Game.Session().LastTurnX(), 3);
+    QCOMPARE(red.Game.Session().LastTurnY(), 1);
+
+    // A new game keeps the score.
+    red.Game.Reset();
+    QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvEmpty));
+    QCOMPARE(red.Game.Score().Red(), 1);
+    QVERIFY(!red.Game.MyTurn());
+}
+
+// The boards can only differ when a side is wrong; the wire then carries the refusal as a 500 answer, and
+// each side's observer hears of it so that neither player waits for the other.
+void TGameTest::refusedMoveShowsOnBothSides_data()
+{
+    QTest::addColumn<bool>("cellTakenOnThePeer");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("the peer's board has the cell") << true << QByteArray("Cell is not free");
+    QTest::newRow("the peer thinks it has the move") << false << QByteArray("Not your turn");
+}
+
+void TGameTest::refusedMoveShowsOnBothSides()
+{
+    QFETCH(bool, cellTakenOnThePeer);
+    QFETCH(QByteArray, reason);
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    if (cellTakenOnThePeer)
+        QVERIFY(blue.Game.GetSpace().SetCell(5, 5, cvBlue));
+    else
+        blue.Game.SetMyTurn(true);
+
+    Move(red, 5, 5);
+    QVERIFY(Spin([&] { return !red.Observer.Refused.isEmpty(); }));
+    QCOMPARE(red.Observer.Refused, QByteArrayList{"own: " + reason});
+    QCOMPARE(blue.Observer.Refused, QByteArrayList{"peer's: " + reason});
+    // The mover's board has its move; the refusing side's board and turn stay as they were.
+    QCOMPARE(red.Game.GetSpace().GetCell(5, 5), int(cvRed));
+    QCOMPARE(blue.Game.GetSpace().GetCell(5, 5), cellTakenOnThePeer ? int(cvBlue) : int(cvEmpty));
+    QCOMPARE(blue.Game.MyTurn(), !cellTakenOnThePeer);
+    QCOMPARE(blue.Game.Session().LastTurnX(), 0);
+    Settle();
+    QCOMPARE(red.Observer.ResetsPosted + blue.Observer.ResetsPosted, 0);
+}
+
+// "Новая игра" or closing the window: the leaver sends QUIT, the other side is reset once, and both can
+// play again at once.
+void TGameTest::eitherSideLeaves_data()
+{
+    QTest::addColumn<bool>("creatorLeaves");
+    QTest::newRow("creator") << true;
+    QTest::newRow("joiner") << false;
+}
+
+void TGameTest::eitherSideLeaves()
+{
+    QFETCH(bool, creatorLeaves);
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    Move(red, 1, 1);
+    QVERIFY(Spin([&] { return blue.Game.GetSpace().GetCell(1, 1) == cvRed; }));
+
+    TPlayer &leaver = creatorLeaves ? red : blue;
+    TPlayer &stayer = creatorLeaves ? blue : red;
+    bool left = false;
+    leaver.Game.Session().LeaveGame([&] { left = true; });
+    // The creator is done at once; the joiner waits for the creator to close.
+    QCOMPARE(left, creatorLeaves);
+    QVERIFY(Spin([&] { return left && stayer.Observer.ResetsPosted == 1; }));
+    leaver.Game.Reset();
+    QVERIFY(Spin([&] { return stayer.Game.GetSpace().GetCell(1, 1) == cvEmpty; }));
+    Settle();
+    QCOMPARE(stayer.Observer.ResetsPosted, 1);
+    QCOMPARE(leaver.Observer.ResetsPosted, 0);
+    QVERIFY(!red.Game.Session().PeerContext());
+
+    red.Observer.Started = blue.Observer.Started = false;
+    red.Observer.OpponentName = blue.Observer.OpponentName = QByteArray();
+    QVERIFY(StartPlaying(red, blue));
+    Move(red, 2, 2);
+    QVERIFY(Spin([&] { return blue.Game.GetSpace().GetCell(2, 2) == cvRed; }));
+}
+
+void TGameTest::secondJoinerIsTurnedAwayWhileTheGameGoesOn()
+{
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+
+    TPlayer late;
+    late.Game.GamePortNumber = red.Game.Session().ServerPort();
+    late.Game.StartJoining("Late", QStringLiteral("127.0.0.1"));
+    QVERIFY(Spin([&] { return !late.Observer.JoinFailures.isEmpty() && late.Observer.ResetsPosted > 0; }));
+    Settle();
+    QCOMPARE(late.Observer.JoinFailures, QList<TLineClient::TFailure>{TLineClient::TFailure::cfTurnedAway});
+    QCOMPARE(late.Observer.ResetsPosted, 1);
+
+    Move(red, 3, 3);
+    QVERIFY(Spin([&] { return blue.Game.GetSpace().GetCell(3, 3) == cvRed; }));
+    QCOMPARE(red.Observer.OpponentName, QByteArray("Blue"));
+    QCOMPARE(red.Observer.ResetsPosted + blue.Observer.ResetsPosted, 0);
+}
+
+// A peer on a bare socket sends what no honest joiner would. Each line is answered and refused, the board
+// and the turn stay as they were, and an honest move is still taken afterwards. The creator has moved at
+// (0, 0) before each row, so it is the peer's move.
+void TGameTest::hostilePeerChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QByteArrayList>("refused");
+    using L = QByteArrayList;
+    QTest::newRow("bytes that are no command")
+        << QByteArray("\x01\xff garbage\r\n") << QByteArray("400-Unknown Command\r\n400 \x01\xff garbage\r\n")
+        << L{};
+    QTest::newRow("on the creator's mark")
+        << QByteArray("TURN 0 0 8\r\n") << QByteArray("500 Cell is not free\r\n")
+        << L{"peer's: Cell is not free"};
+    QTest::newRow("in the creator's colour")
+        << QByteArray("TURN 1 1 4\r\n") << QByteArray("500 Wrong colour\r\n") << L{"peer's: Wrong colour"};
+    QTest::newRow("twice in a row") << QByteArray("TURN 1 1 8\r\nTURN 2 2 8\r\n")
+                                    << QByteArray("205 Ok\r\n500 Not your turn\r\n")
+                                    << L{"peer's: Not your turn"};
+    QTest::newRow("past 32 bits") << QByteArray("TURN 1 2147483648 8\r\n")
+                                  << QByteArray("500 '2147483648' is not a valid integer value\r\n") << L{};
+    QTest::newRow("no colour") << QByteArray("TURN 1 1\r\n")
+                               << QByteArray("500 List index out of bounds (2)\r\n") << L{};
+}
+
+void TGameTest::hostilePeerChangesNothing()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QByteArray, answers);
+    QFETCH(QByteArrayList, refused);
+    TPlayer red;
+    red.Game.StartCreating("Red");
+    TRawPeer peer;
+    peer.ConnectTo(red.Game.Session().ServerPort());
+    QVERIFY(WaitFor(peer, "200 helo\r\n"));
+    QVERIFY(Spin([&] { return red.Observer.Started; }));
+    Move(red, 0, 0);
+    QVERIFY(WaitFor(peer, "TURN 0 0 4\r\n"));
+
+    peer.Received.clear();
+    peer.Send(lines);
+    QVERIFY(WaitFor(peer, answers));
+    QCOMPARE(peer.Received, answers);
+    QCOMPARE(red.Observer.Refused, refused);
+    QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvRed));
+    QCOMPARE(red.Game.GetSpace().GetCell(2, 2), int(cvEmpty));
+    const bool tookOne = answers.startsWith("205");
+    QCOMPARE(red.Game.GetSpace().GetCell(1, 1), tookOne ? int(cvBlue) : int(cvEmpty));
+    QCOMPARE(red.Game.MyTurn(), tookOne);
+    QVERIFY(peer.IsConnected());
+    QCOMPARE(red.Observer.ResetsPosted, 0);
+
+    if (!tookOne) {
+        peer.Send("TURN 1 1 8\r\n");
+        QVERIFY(WaitFor(peer, "205 Ok\r\n"));
+    }
+    QCOMPARE(red.Game.GetSpace().GetCell(1, 1), int(cvBlue));
+    QVERIFY(red.Game.MyTurn());
+}
+
+// The computer joins at once over the connection inside the program and answers the player's move.
+void TGameTest::computerAnswersOverTheInProcessConnection()
+{
+    TPlayer red;
+    red.Game.StartComputer("Red", lvEasy);
+    QVERIFY(red.Observer.Started);
+    QVERIFY(Spin([&] { return !red.Observer.OpponentName.isEmpty(); }));
+    QVERIFY(red.Game.MyTurn());
+    QCOMPARE(red.Observer.OpponentName, QByteArray("\xca\xee\xec\xef\xfc\xfe\xf2\xe5\xf0"));
+    Move(red, 0, 0);
+    QVERIFY(Spin([&] { return red.Game.MyTurn(); }, std::chrono::seconds(30)));
+    QCOMPARE(red.Game.GetSpace().GetCell(red.Game.Session().LastTurnX(), red.Game.Session().LastTurnY()),
+             int(cvBlue));
+    QCOMPARE(red.Observer.Refused, QByteArrayList());
+
+    // Leaving drops the computer and its search with the reset.
+    red.Game.Reset();
+    QVERIFY(!red.Game.MyTurn());
+}
+
+QTEST_GUILESS_MAIN(TGameTest)
+#include "Game_test.moc"

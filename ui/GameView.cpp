@@ -1,0 +1,146 @@
+// The game as the window shows it: the reset to the start panel, the board view's and the score panel's
+// answers to what the game tells, the player's move, "Новая игра" and the chat line.
+#include "ChatLog.h"
+#include "ChatView.h"
+#include "DrawGrid.h"
+#include "Game.h"
+#include "GroupHeader.h"
+#include "Main.h"
+#include "SentTextBox.h"
+#include "WindowText.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+void TfrmMain::ResetGame()
+{
+    // A maximised window is as wide as the screen; the minimum is the width it goes back to.
+    const QRect normal = normalGeometry();
+    setMinimumWidth(normal.isValid() ? normal.width() : width());
+    // A new board (SpaceChanged(0) takes its extent) and not the player's turn.
+    FGame->Reset();
+
+    // The map keeps showing the stretch it showed before, and board cell (0, 0) is selected under it.
+    // After scrolling or centring far away that cell is no longer on the map and cannot be selected;
+    // the map then goes back to where it started, around the new board's origin.
+    if (!Viewport.OriginOnMap()) {
+        Viewport.ResetMap();
+        UpdateScrollBars();
+        // The map's current cell may already be the one selected below, which then changes nothing.
+        Viewport.PlaceView(dgMap->Col(), dgMap->Row());
+        dgMap->update();
+        dgSpace->update();
+    }
+    dgMap->SetCol(-Viewport.MapLeft());
+    dgMap->SetRow(-Viewport.MapTop());
+
+    SetGameEnabled(false);
+    SetWaiting(false);
+    pBegin->show();
+}
+
+void TfrmMain::SetGameEnabled(bool value)
+{
+    const QList<QWidget *> controls = {pMap,       sbHor, sbVer,   pSpace,   dgSpace,         lChat,
+                                       mChat,      eChat, pScore,  lRedName, lRedScore,       lBlueName,
+                                       lBlueScore, lTurn, ghScore, bNewGame, bExitBottomRight};
+    for (QWidget *control : controls)
+        control->setEnabled(value);
+}
+
+void TfrmMain::GameStarted()
+{
+    Guarded([this] {
+        SetWaiting(false);
+        SetGameEnabled(true);
+        pBegin->hide();
+        eChat->setFocus();
+    });
+}
+
+void TfrmMain::MyTurnChanged(bool myTurn)
+{
+    lTurn->setText(myTurn ? QStringLiteral("Ваш ход") : QStringLiteral("Ход противника"));
+}
+
+void TfrmMain::ScoreChanged(const TScore &score)
+{
+    dgSpace->update();
+    dgMap->update();
+    lRedScore->setText(QString::number(score.Red()));
+    lBlueScore->setText(QString::number(score.Blue()));
+}
+
+void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t)
+{
+    dgSpace->update();
+    dgMap->update();
+}
+
+void TfrmMain::bNewGameClick()
+{
+    LeaveGame([this] {
+        if (FCloseWhenLeft) {
+            FLeftGame = true;
+            close();
+            return;
+        }
+        if (!Terminating())
+            ResetGame();
+    });
+}
+
+// Enter sends the chat line, blanks and all; an empty input still sends the word and its blank.
+void TfrmMain::eChatKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QByteArray text = OneLineOfTypedText(*eChat);
+    SendLine("CHAT " + text);
+    AddChatLine(FGame->Session().PlayerName() + "> " + text);
+    FChatLog->Flush();
+    eChat->clear();
+}
+
+void TfrmMain::ShowOpponentName(const QByteArray &name)
+{
+    (FGame->Session().IsServer() ? lBlueName : lRedName)->setText(OneLineOfPeerText(name));
+}
+
+void TfrmMain::AddChatLine(const QByteArray &line)
+{
+    FChatLog->Add(line);
+}
+
+void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)
+{
+    FChatLog->Add(FromWindowText(peersMove ? QStringLiteral("Ход соперника отклонён: ")
+                                           : QStringLiteral("Ваш ход отклонён соперником: ")) +
+                  reason);
+}
+
+void TfrmMain::SendLine(const QByteArray &line)
+{
+    FGame->Session().SendLine(line);
+}
+
+void TfrmMain::LeaveGame(std::function<void()> done)
+{
+    FGame->Session().LeaveGame(std::move(done));
+}
+
+void TfrmMain::dgSpaceClick()
+{
+    if (FPlacingView)
+        return;
+    FGame->PlayerMove(Viewport.SpaceLeft() + dgSpace->Col(), Viewport.SpaceTop() + dgSpace->Row(),
+                      [this](const QByteArray &line) { SendLine(line); });
+}
+
+void TfrmMain::ibShowLastTurnClick()
+{
+    CenterOn(FGame->Session().LastTurnX(), FGame->Session().LastTurnY());
+}
