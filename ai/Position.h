@@ -44,6 +44,9 @@ public:
     void SetBounds(std::int32_t width, std::int32_t height);
     // Marks only inside the window's stored area, which every played mark grows as it grows the board.
     void KeepToStoredArea() { FArea = TStoredArea{}; }
+    // The same, starting from an area already grown (a position rebuilt after moves were taken back).
+    void KeepToStoredArea(const TStoredArea &area) { FArea = area; }
+    const std::optional<TStoredArea> &StoredArea() const { return FArea; }
     bool Bounded() const { return FWidth > 0; }
     std::int32_t Width() const { return FWidth; }
     std::int32_t Height() const { return FHeight; }

@@ -190,8 +190,34 @@ void TSpace::MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     if (color != cvRed && color != cvBlue)
         return;
-    if (SetCell(x, y, color))
-        CheckLines(x, y, color);
+    if (!SetCell(x, y, color))
+        return;
+    FTurns.push_back(TSpaceTurn{x, y, color, {}});
+    CheckLines(x, y, color);
+}
+
+// A scored mark never counts towards another line, so each cell was scored by exactly one move, and
+// taking moves back last first restores every cell as it was. The area stays as the move grew it: it only
+// says where marks may go, a larger one refuses nothing the smaller took, and the computer's position keeps
+// the same grown area (shrinking would also have to scroll a view that may be showing the grown part).
+std::optional<TSpaceTurn> TSpace::TakeBackTurn()
+{
+    if (FTurns.empty())
+        return std::nullopt;
+    TSpaceTurn turn = std::move(FTurns.back());
+    FTurns.pop_back();
+    for (const TSpaceTurn::TCell &cell : turn.Scored)
+        WriteStored(cell.X, cell.Y, turn.Color);
+    WriteStored(turn.X, turn.Y, cvEmpty);
+    return turn;
+}
+
+void TSpace::WriteStored(std::int32_t x, std::int32_t y, std::int32_t value)
+{
+    int quarter = 0;
+    ToQuarter(x, y, quarter);
+    if (InRange(x, y, quarter))
+        Quarter(quarter).Set(x, y, value);
 }
 
 void TSpace::CheckLines(std::int32_t x, std::int32_t y, std::int32_t color)
@@ -212,9 +238,12 @@ void TSpace::CheckLines(std::int32_t x, std::int32_t y, std::int32_t color)
         if (back + 1 + forth >= WinLength) {
             // Every cell of the run was just read as `color`, so its coordinates fit in 32 bits.
             const std::int32_t scored = color + 10;
-            for (int k = -back; k <= forth; ++k)
-                SetCell(static_cast<std::int32_t>(cx + k * d[0]), static_cast<std::int32_t>(cy + k * d[1]),
-                        scored);
+            for (int k = -back; k <= forth; ++k) {
+                const auto sx = static_cast<std::int32_t>(cx + k * d[0]);
+                const auto sy = static_cast<std::int32_t>(cy + k * d[1]);
+                SetCell(sx, sy, scored);
+                FTurns.back().Scored.push_back({sx, sy});
+            }
             made = true;
         }
     }

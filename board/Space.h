@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 class TSpace;
 
@@ -54,6 +56,19 @@ private:
     mutable const TTile *FCachedTile = nullptr;
 };
 
+// One move as the board took it: the mark and the cells it turned into scored marks (the mark among
+// them), so that the move can be taken back exactly.
+struct TSpaceTurn {
+    struct TCell {
+        std::int32_t X;
+        std::int32_t Y;
+    };
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Color = 0;
+    std::vector<TCell> Scored;
+};
+
 class TSpace
 {
 public:
@@ -78,6 +93,11 @@ public:
     static std::int32_t Span(std::int32_t nearExtent, std::int32_t farExtent);
 
     void MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color);
+    // The moves MakeTurn took, oldest first; values written with SetCell are not moves.
+    const std::vector<TSpaceTurn> &Turns() const { return FTurns; }
+    // Takes the last move off: the marks it scored are plain marks again and its cell is empty. The
+    // stored area keeps any growth the move caused (see the definition); nothing is reported.
+    std::optional<TSpaceTurn> TakeBackTurn();
 
     // Number of allocated storage tiles over all four quarters; shows that memory follows the marks.
     std::size_t TileCount() const;
@@ -89,10 +109,13 @@ public:
 private:
     void Grow(std::int32_t column, std::int32_t row, int quarter);
     void CheckLines(std::int32_t x, std::int32_t y, std::int32_t color);
+    // Stores a value in a cell known to be stored, over a scored mark too and without growing.
+    void WriteStored(std::int32_t x, std::int32_t y, std::int32_t value);
     std::int32_t GetCellWide(std::int64_t x, std::int64_t y) const;
 
     TPlayArray &Quarter(int quarter) { return Quarters[quarter - 1]; }
     const TPlayArray &Quarter(int quarter) const { return Quarters[quarter - 1]; }
 
     std::array<TPlayArray, 4> Quarters;
+    std::vector<TSpaceTurn> FTurns;
 };

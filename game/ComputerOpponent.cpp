@@ -91,6 +91,28 @@ void TComputerOpponent::AnswerReceived(const QByteArray &line)
     Think();
 }
 
+void TComputerOpponent::StopThinking()
+{
+    FSearch.Cancel();
+    // A move already found is on its way here as a queued call; the new number turns it away.
+    ++FSearchNumber;
+}
+
+void TComputerOpponent::TakeBack(const std::vector<TSpaceTurn> &turns)
+{
+    StopThinking();
+    TPosition rebuilt;
+    if (FPosition.StoredArea())
+        rebuilt.KeepToStoredArea(*FPosition.StoredArea());
+    for (const TSpaceTurn &turn : turns)
+        rebuilt.Play(turn.X, turn.Y, turn.Color);
+    rebuilt.SetSideToMove(cvRed);
+    FPosition = std::move(rebuilt);
+    FBeforeOwnMove.reset();
+    FOwnMove.reset();
+    FRefused.clear();
+}
+
 void TComputerOpponent::Think()
 {
     const std::uint64_t searchNumber = ++FSearchNumber;

@@ -3,6 +3,7 @@
 #include "BackgroundSearch.h"
 #include "CommandTable.h"
 #include "Position.h"
+#include "Space.h"
 
 #include <QObject>
 
@@ -40,6 +41,11 @@ public:
     TCommandTable Commands();
     // Takes its end of the connection and introduces itself.
     void Attach(std::unique_ptr<TLineConnection> connection);
+    // Drops the search running now: the move it finds, or found and has not yet written, is never played.
+    void StopThinking();
+    // The board's moves were taken back to `turns`: stops thinking and plays its position again from them,
+    // keeping the stored area as grown (the board keeps it too). The player moves next.
+    void TakeBack(const std::vector<TSpaceTurn> &turns);
 
 private:
     void TURNCommand(const TCommand &command);

@@ -7,6 +7,10 @@
 #include "PortMapper.h"
 #include "TurnLine.h"
 
+#include <QMetaObject>
+#include <algorithm>
+#include <optional>
+
 TGame::TGame(TGameObserver &observer, QObject *parent)
     : QObject(parent), FObserver(observer), Space(std::make_unique<TSpace>()),
       FSession(std::make_unique<TGameSession>(*this)), FPortMapper(std::make_unique<TPortMapper>())
@@ -48,7 +52,7 @@ void TGame::StartComputer(const QByteArray &playerName, TLevel level)
 void TGame::PlayerMove(std::int32_t x, std::int32_t y,
                        const std::function<void(const QByteArray &line)> &send)
 {
-    if (!FMyTurn || Space->GetCell(x, y) != cvEmpty)
+    if (!FMyTurn || FTakeBackPending || Space->GetCell(x, y) != cvEmpty)
         return;
     const std::int32_t color = FSession->PlayerColor();
     send(TTurnLine::Build(x, y, color));
@@ -63,6 +67,52 @@ void TGame::Reset()
     FComputer.reset();
     NewSpace();
     SetMyTurn(false);
+}
+
+bool TGame::CanTakeBack() const
+{
+    if (!FComputer)
+        return false;
+    const std::int32_t color = FSession->PlayerColor();
+    const auto &turns = Space->Turns();
+    return std::any_of(turns.begin(), turns.end(),
+                       [color](const TSpaceTurn &turn) { return turn.Color == color; });
+}
+
+void TGame::TakeBack()
+{
+    if (!CanTakeBack() || FTakeBackPending)
+        return;
+    FComputer->StopThinking();
+    FTakeBackPending = true;
+    // Queued behind the lines in flight: the player's move reaches the computer (which then drops it with
+    // the rest), and the computer's answer already written reaches the board, before anything is taken.
+    QMetaObject::invokeMethod(
+        this, [this] { FinishTakeBack(); }, Qt::QueuedConnection);
+}
+
+void TGame::FinishTakeBack()
+{
+    FTakeBackPending = false;
+    // A reset may have come first: the game it was asked in is gone.
+    if (!CanTakeBack())
+        return;
+    const std::int32_t color = FSession->PlayerColor();
+    bool unscored = false;
+    while (const std::optional<TSpaceTurn> turn = Space->TakeBackTurn()) {
+        if (!turn->Scored.empty()) {
+            FScore.TakeBackWin(turn->Color);
+            unscored = true;
+        }
+        if (turn->Color == color)
+            break;
+    }
+    FComputer->TakeBack(Space->Turns());
+    FMyTurn = true;
+    FObserver.TurnsTakenBack();
+    FObserver.MyTurnChanged(true);
+    if (unscored)
+        FObserver.ScoreChanged(FScore);
 }
 
 void TGame::NewSpace()

@@ -67,6 +67,13 @@ public:
     // Back to no game: listening and the router's mapping off, the computer gone, a new empty board and
     // not the player's turn. The score, the role and the names stay.
     void Reset();
+    // Against the computer, a move of the player's is on the board to take back.
+    bool CanTakeBack() const;
+    // Against the computer: takes back the player's last move and the computer's answer to it, if given,
+    // so that it is the player's move again. The computer stops thinking at once; the board changes on the
+    // next pass of the event loop, after every line already on the in-process connection has arrived, so
+    // that no move of either side crosses the take-back. Nothing in a network game.
+    void TakeBack();
 
     // What the session tells the game, and what a test drives directly.
     void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
@@ -87,6 +94,7 @@ private:
     void NewSpace();
     void BindSpace();
     void SpaceWin(std::int32_t color);
+    void FinishTakeBack();
 
     TGameObserver &FObserver;
     std::unique_ptr<TSpace> Space;
@@ -99,4 +107,6 @@ private:
     std::unique_ptr<TPortMapper> FPortMapper;
     // The other player when it is the computer; made by the start and dropped by the reset.
     std::unique_ptr<TComputerOpponent> FComputer;
+    // Between TakeBack and the board's change: the player's clicks wait.
+    bool FTakeBackPending = false;
 };

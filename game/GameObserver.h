@@ -33,6 +33,9 @@ public:
     virtual void JoinFailed(TLineClient::TFailure reason) = 0;
     // The router's answer about the game port changed.
     virtual void PortMappingChanged() = 0;
+    // Moves were taken back: marks, scored marks and the turn are as they were before them (ScoreChanged
+    // follows when a five went with them).
+    virtual void TurnsTakenBack() = 0;
 
 protected:
     ~TGameObserver() = default;

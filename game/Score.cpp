@@ -17,3 +17,11 @@ void TScore::Set(std::int32_t color, std::int64_t value)
     else if (color == cvBlue)
         FBlue = value;
 }
+
+void TScore::TakeBackWin(std::int32_t color)
+{
+    if (color == cvRed && FRed > 0)
+        --FRed;
+    else if (color == cvBlue && FBlue > 0)
+        --FBlue;
+}

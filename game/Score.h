@@ -9,6 +9,8 @@ class TScore
 public:
     // A line of five in color; any other value than red or blue counts nothing.
     void Win(std::int32_t color);
+    // A line of five in color taken back with its move; a count never goes below 0.
+    void TakeBackWin(std::int32_t color);
     // Puts a colour's count where it stands (a test starts it near the 32-bit limit); other colours are
     // ignored.
     void Set(std::int32_t color, std::int64_t value);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 void TfrmMain::ResetGame()
 {
@@ -38,6 +39,7 @@ void TfrmMain::ResetGame()
     dgMap->SetRow(-Viewport.MapTop());
 
     SetGameEnabled(false);
+    bTakeBack->hide();
     SetWaiting(false);
     pBegin->show();
 }
@@ -56,6 +58,8 @@ void TfrmMain::GameStarted()
     Guarded([this] {
         SetWaiting(false);
         SetGameEnabled(true);
+        bTakeBack->setVisible(FGame->Role() == TGame::TRole::roComputer);
+        UpdateTakeBack();
         pBegin->hide();
         eChat->setFocus();
     });
@@ -78,6 +82,7 @@ void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t)
 {
     dgSpace->update();
     dgMap->update();
+    UpdateTakeBack();
 }
 
 void TfrmMain::bNewGameClick()
@@ -143,4 +148,21 @@ void TfrmMain::dgSpaceClick()
 void TfrmMain::ibShowLastTurnClick()
 {
     CenterOn(FGame->Session().LastTurnX(), FGame->Session().LastTurnY());
+}
+
+void TfrmMain::bTakeBackClick()
+{
+    FGame->TakeBack();
+}
+
+void TfrmMain::TurnsTakenBack()
+{
+    dgSpace->update();
+    dgMap->update();
+    UpdateTakeBack();
+}
+
+void TfrmMain::UpdateTakeBack()
+{
+    bTakeBack->setEnabled(FGame->CanTakeBack());
 }

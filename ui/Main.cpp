@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
 
 QString ApplicationTitle()
 {
@@ -80,6 +82,9 @@ void TfrmMain::ConnectControls()
             [this] { Guarded([this] { ibShowLastTurnClick(); }); });
     eChat->installEventFilter(this);
     connect(bNewGame, &QPushButton::clicked, this, [this] { Guarded([this] { bNewGameClick(); }); });
+    connect(bTakeBack, &QToolButton::clicked, this, [this] { Guarded([this] { bTakeBackClick(); }); });
+    auto *takeBackKey = new QShortcut(QKeySequence::Undo, this);
+    connect(takeBackKey, &QShortcut::activated, this, [this] { Guarded([this] { bTakeBackClick(); }); });
     connect(bExitBottomRight, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
@@ -111,6 +116,12 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Against the computer Ctrl+Z takes a move back even from the chat line, whose own undo would take it.
+    if (watched == eChat && event->type() == QEvent::ShortcutOverride && bTakeBack->isVisible() &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return true;
+    }
     if (watched == eChat && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         Guarded([this, key] { eChatKeyDown(key); });

@@ -29,6 +29,7 @@ class QLineEdit;
 class QPainter;
 class QPushButton;
 class QScrollBar;
+class QToolButton;
 class TCaptionHelpButton;
 class TChatLog;
 class TChatView;
@@ -157,6 +158,10 @@ private:
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
+    // Taking moves back against the computer: the button beside the turn line and Ctrl+Z.
+    void bTakeBackClick();
+    void TurnsTakenBack() override;
+    void UpdateTakeBack();
 
     // --- Navigation ---
     void sbChange();
@@ -236,6 +241,8 @@ private:
     QLabel *lBlueScore;
     QLabel *lTurn;
     QPushButton *bNewGame;
+    // Shown only against the computer.
+    QToolButton *bTakeBack;
     QPushButton *bExitBottomRight;
     QFrame *pBegin;
     TGroupHeader *ghNewGame;

@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
 #include <string_view>
 
 namespace
@@ -192,6 +194,16 @@ void TfrmMain::CreateScorePanel()
     lTurn->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     bNewGame = NewButton("bNewGame", QStringLiteral("Новая игра"), pScore, QRect(16, 103, 110, 25));
+
+    // Right of the turn line, whose centred text stops short of it; the panel keeps its size and places.
+    bTakeBack = Named(new QToolButton(pScore), "bTakeBack");
+    bTakeBack->setGeometry(116, 71, 18, 18);
+    bTakeBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    bTakeBack->setIconSize(QSize(12, 12));
+    bTakeBack->setAutoRaise(true);
+    bTakeBack->setFocusPolicy(Qt::NoFocus);
+    bTakeBack->setToolTip(QStringLiteral("Ход назад (Ctrl+Z)"));
+    bTakeBack->hide();
 }
 
 void TfrmMain::CreateStartPanel()

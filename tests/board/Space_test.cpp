@@ -84,6 +84,8 @@ private slots:
     void hostileGrowthKeepsMemoryToTheMarks();
     void spanOfTwoQuarters_data();
     void spanOfTwoQuarters();
+    void takeBackRestoresEveryCell_data();
+    void takeBackRestoresEveryCell();
 };
 
 void SpaceTest::newBoardCells_data()
@@ -473,6 +475,73 @@ void SpaceTest::spanOfTwoQuarters()
     QFETCH(std::int32_t, farExtent);
     QFETCH(std::int32_t, span);
     QCOMPARE(TSpace::Span(nearExtent, farExtent), span);
+}
+
+// Moves played in order, then taken back last first: every cell reads as before the move, scored marks
+// included, and the same move then scores again. Two fives sharing the last mark, and a five beside an
+// earlier scored one (whose marks the take-back must leave scored), are the cases a cell-by-cell undo
+// gets wrong.
+void SpaceTest::takeBackRestoresEveryCell_data()
+{
+    QTest::addColumn<QList<Mark>>("moves");
+    QTest::addColumn<int>("winsOfLast");
+    const QList<Mark> quiet = {{0, 0, cvRed}, {1, 1, cvBlue}, {-3, 2, cvRed}};
+    QList<Mark> row;
+    for (int x = 0; x < 5; ++x)
+        row.append({x, 0, cvRed});
+    QList<Mark> cross;
+    for (int k = 1; k <= 2; ++k)
+        cross.append({{-k, 0, cvBlue}, {k, 0, cvBlue}, {0, -k, cvBlue}, {0, k, cvBlue}});
+    cross.append({0, 0, cvBlue});
+    QList<Mark> besideScored = row;
+    for (int x = 0; x < 5; ++x)
+        besideScored.append({x, 1, cvRed});
+    QTest::newRow("quiet moves") << quiet << 0;
+    QTest::newRow("five in a row") << row << 1;
+    QTest::newRow("two fives through one mark") << cross << 1;
+    QTest::newRow("five beside a scored five") << besideScored << 1;
+}
+
+void SpaceTest::takeBackRestoresEveryCell()
+{
+    QFETCH(QList<Mark>, moves);
+    QFETCH(int, winsOfLast);
+    TSpace space;
+    CallLog log;
+    log.Bind(space);
+    // Snapshot of the cells the moves can touch, before each move.
+    auto snapshot = [&space] {
+        QList<int> cells;
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -6; x <= 6; ++x)
+                cells.append(space.GetCell(x, y));
+        return cells;
+    };
+    QList<QList<int>> before;
+    for (const Mark &m : moves) {
+        before.append(snapshot());
+        space.MakeTurn(m.x, m.y, m.value);
+    }
+    QCOMPARE(space.Turns().size(), std::size_t(moves.size()));
+    const int wins = log.wins.size();
+    const QList<int> after = snapshot();
+
+    for (qsizetype i = moves.size() - 1; i >= 0; --i) {
+        const std::optional<TSpaceTurn> turn = space.TakeBackTurn();
+        QVERIFY(turn.has_value());
+        QCOMPARE(turn->X, moves[i].x);
+        QCOMPARE(turn->Y, moves[i].y);
+        QCOMPARE(snapshot(), before[i]);
+        if (i == moves.size() - 1)
+            QCOMPARE(!turn->Scored.empty(), winsOfLast > 0);
+    }
+    QVERIFY(!space.TakeBackTurn().has_value());
+    QCOMPARE(log.wins.size(), wins); // taking back reports no win
+
+    for (const Mark &m : moves)
+        space.MakeTurn(m.x, m.y, m.value);
+    QCOMPARE(snapshot(), after);
+    QCOMPARE(log.wins.size(), 2 * wins);
 }
 
 QTEST_APPLESS_MAIN(SpaceTest)

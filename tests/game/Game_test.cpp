@@ -10,6 +10,8 @@
 #include <QMetaObject>
 #include <QTest>
 
+#include <thread>
+
 namespace
 {
 // What a game told its window, kept as the window would show it; a posted reset is run later, as the
@@ -21,6 +23,7 @@ public:
     bool Started = false;
     int ResetsPosted = 0;
     int ScoreChanges = 0;
+    int TakeBacks = 0;
     QByteArray OpponentName;
     QByteArrayList Chat;
     // "peer's: reason" or "own: reason".
@@ -51,6 +54,7 @@ public:
     }
     void JoinFailed(TLineClient::TFailure reason) override { JoinFailures.append(reason); }
     void PortMappingChanged() override {}
+    void TurnsTakenBack() override { ++TakeBacks; }
 };
 
 // One side: a game and what it told. Never asks the router, and creates on a free port.
@@ -110,6 +114,12 @@ private slots:
     void hostilePeerChangesNothing_data();
     void hostilePeerChangesNothing();
     void computerAnswersOverTheInProcessConnection();
+    void takeBackAgainstTheComputer_data();
+    void takeBackAgainstTheComputer();
+    void takeBackWhileTheComputerThinks_data();
+    void takeBackWhileTheComputerThinks();
+    void takeBackAllTheWayToTheEmptyBoard();
+    void noTakeBackInANetworkGame();
 };
 
 void TGameTest::wholeGameToAFive()
@@ -334,6 +344,165 @@ void TGameTest::computerAnswersOverTheInProcessConnection()
     // Leaving drops the computer and its search with the reset.
     red.Game.Reset();
     QVERIFY(!red.Game.MyTurn());
+}
+
+namespace
+{
+// Starts a game against the easy computer and waits until the player may move.
+bool StartAgainstComputer(TPlayer &red)
+{
+    red.Game.StartComputer("Red", lvEasy);
+    return Spin([&] { return red.Game.MyTurn() && !red.Observer.OpponentName.isEmpty(); });
+}
+
+// The player's move and the computer's answer, waited for.
+bool MoveAndWaitForAnswer(TPlayer &red, std::int32_t x, std::int32_t y)
+{
+    const std::size_t before = red.Game.GetSpace().Turns().size();
+    Move(red, x, y);
+    return Spin([&] { return red.Game.MyTurn() && red.Game.GetSpace().Turns().size() == before + 2; },
+                std::chrono::seconds(30));
+}
+
+bool TakeBackAndWait(TPlayer &red)
+{
+    const int takeBacks = red.Observer.TakeBacks;
+    red.Game.TakeBack();
+    return Spin([&] { return red.Observer.TakeBacks == takeBacks + 1; });
+}
+} // namespace
+
+// The player's move and the computer's answer go together; a five the move scored is unscored with it.
+void TGameTest::takeBackAgainstTheComputer_data()
+{
+    QTest::addColumn<bool>("makesFive");
+    QTest::newRow("quiet move") << false;
+    QTest::newRow("move that scores a five") << true;
+}
+
+void TGameTest::takeBackAgainstTheComputer()
+{
+    QFETCH(bool, makesFive);
+    TPlayer red;
+    QVERIFY(StartAgainstComputer(red));
+    TSpace &space = red.Game.GetSpace();
+    QVERIFY(MoveAndWaitForAnswer(red, 0, 0));
+    // Four red marks the computer never saw: the move at (4, 3) completes them to a five on the board.
+    if (makesFive)
+        for (std::int32_t x = 0; x < 4; ++x)
+            space.SetCell(x, 3, cvRed);
+    const TSpaceTurn computersFirst = space.Turns().back();
+    QVERIFY(MoveAndWaitForAnswer(red, 4, 3));
+    QCOMPARE(space.GetCell(4, 3), int(makesFive ? cvRedScored : cvRed));
+    QCOMPARE(red.Game.Score().Red(), makesFive ? 1 : 0);
+    const TSpaceTurn answer = space.Turns().back();
+    const int scoreChanges = red.Observer.ScoreChanges;
+
+    QVERIFY(TakeBackAndWait(red));
+    QCOMPARE(space.Turns().size(), std::size_t(2));
+    QCOMPARE(space.GetCell(4, 3), int(cvEmpty));
+    QCOMPARE(space.GetCell(answer.X, answer.Y), int(cvEmpty));
+    QCOMPARE(space.GetCell(0, 0), int(cvRed));
+    QCOMPARE(space.GetCell(computersFirst.X, computersFirst.Y), int(cvBlue));
+    for (std::int32_t x = 0; x < 4; ++x)
+        QCOMPARE(space.GetCell(x, 3), int(makesFive ? cvRed : cvEmpty));
+    QCOMPARE(red.Game.Score().Red(), 0);
+    QCOMPARE(red.Observer.ScoreChanges, scoreChanges + (makesFive ? 1 : 0));
+    QVERIFY(red.Game.MyTurn());
+
+    // The computer plays on from the position taken back to: its answer lands on a free cell, unrefused.
+    QVERIFY(MoveAndWaitForAnswer(red, 4, 3));
+    QCOMPARE(red.Game.Score().Red(), makesFive ? 1 : 0);
+    QCOMPARE(red.Observer.Refused, QByteArrayList());
+}
+
+// A take-back that comes before the computer has read the move, or while it searches, drops its answer:
+// no blue mark lands afterwards and no move is refused, and the next move is answered as usual.
+void TGameTest::takeBackWhileTheComputerThinks_data()
+{
+    QTest::addColumn<int>("passesBeforeTakeBack");
+    QTest::addColumn<int>("sleepBeforeTakeBack");
+    QTest::newRow("move still on the connection") << 0 << 0;
+    QTest::newRow("computer searching") << 1 << 0;
+    // The event loop stands still while the worker finishes: the answer waits as a queued call.
+    QTest::newRow("answer found, not yet played") << 1 << 1000;
+}
+
+void TGameTest::takeBackWhileTheComputerThinks()
+{
+    QFETCH(int, passesBeforeTakeBack);
+    QFETCH(int, sleepBeforeTakeBack);
+    TPlayer red;
+    QVERIFY(StartAgainstComputer(red));
+    const TSpace &space = red.Game.GetSpace();
+    Move(red, 5, 5);
+    for (int i = 0; i < passesBeforeTakeBack && !red.Game.MyTurn(); ++i)
+        QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepBeforeTakeBack));
+    if (red.Game.MyTurn())
+        QSKIP("the computer answered before the take-back; the plain case is tested elsewhere");
+    QVERIFY(red.Game.CanTakeBack());
+    QVERIFY(TakeBackAndWait(red));
+    QVERIFY(red.Game.MyTurn());
+    QCOMPARE(space.Turns().size(), std::size_t(0));
+    QCOMPARE(space.GetCell(5, 5), int(cvEmpty));
+
+    // Long enough for the easy level's answer to have come had it not been dropped.
+    QTest::qWait(500);
+    QCOMPARE(space.Turns().size(), std::size_t(0));
+    QVERIFY(red.Game.MyTurn());
+    QVERIFY(MoveAndWaitForAnswer(red, 7, 7));
+    QTest::qWait(100);
+    QCOMPARE(space.Turns().size(), std::size_t(2));
+    QCOMPARE(red.Observer.Refused, QByteArrayList());
+}
+
+void TGameTest::takeBackAllTheWayToTheEmptyBoard()
+{
+    TPlayer red;
+    QVERIFY(StartAgainstComputer(red));
+    const TSpace &space = red.Game.GetSpace();
+    QVERIFY(!red.Game.CanTakeBack());
+    const std::int32_t moves[][2] = {{0, 0}, {3, -2}, {-4, 6}};
+    for (const auto &move : moves)
+        QVERIFY(MoveAndWaitForAnswer(red, move[0], move[1]));
+    for (std::size_t left = 3; left > 0; --left) {
+        QVERIFY(red.Game.CanTakeBack());
+        QVERIFY(TakeBackAndWait(red));
+        QCOMPARE(space.Turns().size(), 2 * (left - 1));
+        QVERIFY(red.Game.MyTurn());
+    }
+    for (const auto &move : moves)
+        QCOMPARE(space.GetCell(move[0], move[1]), int(cvEmpty));
+    QVERIFY(!red.Game.CanTakeBack());
+    red.Game.TakeBack();
+    Settle();
+    QCOMPARE(red.Observer.TakeBacks, 3);
+
+    // From the empty board the computer answers the first move again.
+    QVERIFY(MoveAndWaitForAnswer(red, 1, 1));
+    QCOMPARE(red.Observer.Refused, QByteArrayList());
+}
+
+void TGameTest::noTakeBackInANetworkGame()
+{
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    Move(red, 0, 0);
+    QVERIFY(Spin([&] { return blue.Game.MyTurn(); }));
+    Move(blue, 1, 0);
+    QVERIFY(Spin([&] { return red.Game.MyTurn(); }));
+    for (TPlayer *side : {&red, &blue}) {
+        QVERIFY(!side->Game.CanTakeBack());
+        side->Game.TakeBack();
+    }
+    Settle();
+    for (TPlayer *side : {&red, &blue}) {
+        QCOMPARE(side->Observer.TakeBacks, 0);
+        QCOMPARE(side->Game.GetSpace().GetCell(0, 0), int(cvRed));
+        QCOMPARE(side->Game.GetSpace().GetCell(1, 0), int(cvBlue));
+    }
 }
 
 QTEST_GUILESS_MAIN(TGameTest)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <chrono>
 
@@ -37,6 +38,7 @@ private slots:
     void aRefusedMoveIsPlayedElsewhere();
     void newGameWhileTheComputerThinks();
     void chatGoesNowhereButIsShown();
+    void takeBackWithTheButtonAndCtrlZ();
 
 private:
     // Starts a game against the computer at a level, the player named "Аня".
@@ -235,6 +237,42 @@ void TComputerTest::chatGoesNowhereButIsShown()
     QTest::qWait(20);
     QVERIFY(w.Playing());
     QCOMPARE(w.Errors(), QStringList());
+}
+
+// The button beside the turn line and Ctrl+Z, even from the chat line (whose own undo must not take the
+// keys), take back the player's move and the answer; the score panel follows; a new game hides the button.
+void TComputerTest::takeBackWithTheButtonAndCtrlZ()
+{
+    TTestWindow w;
+    StartAgainstComputer(w, 0);
+    QVERIFY(Spin([&] { return w.Playing(); }));
+    auto *button = Find<QToolButton>(w, "bTakeBack");
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(PlayAndAwaitAnswer(w, QPoint(0, 0)));
+    QVERIFY(PlayAndAwaitAnswer(w, QPoint(2, 2)));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(BlueMarks(w), 2);
+
+    button->click();
+    QVERIFY(Spin([&] { return w.Game().GetSpace().GetCell(2, 2) == cvEmpty; }));
+    QCOMPARE(BlueMarks(w), 1);
+    QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ваш ход"));
+
+    auto *chat = Find<QLineEdit>(w, "eChat");
+    chat->setFocus();
+    QTest::keyClicks(chat, QStringLiteral("abc"));
+    QTest::keyClick(chat, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(Spin([&] { return w.Game().GetSpace().GetCell(0, 0) == cvEmpty; }));
+    QCOMPARE(BlueMarks(w), 0);
+    QCOMPARE(chat->text(), QStringLiteral("abc"));
+    QVERIFY(!button->isEnabled());
+    QVERIFY(w.Game().MyTurn());
+    QCOMPARE(w.Errors(), QStringList());
+
+    Find<QPushButton>(w, "bNewGame")->click();
+    QVERIFY(Spin([&] { return w.AtStart(); }));
+    QVERIFY(button->isHidden());
 }
 
 int main(int argc, char *argv[])

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -86,6 +87,7 @@ private slots:
     void creatorResetsOnceWhenThePeerVanishes();
     void joinerLeaveGivesUpOnASilentCreator();
     void closeWhileLeavingClosesWhenTheLeaveEnds();
+    void noTakeBackBetweenTwoWindows();
 };
 
 void TSessionTest::wholeGameBetweenTwoWindows()
@@ -502,6 +504,31 @@ void TSessionTest::closeWhileLeavingClosesWhenTheLeaveEnds()
     QVERIFY(!joiner.AtStart());
     QVERIFY(accepted->readAll().endsWith("QUIT\r\n"));
     QCOMPARE(joiner.Errors(), QStringList());
+}
+
+// Taking a move back needs the peer's consent, which the protocol cannot ask: neither window offers it, and
+// Ctrl+Z in the chat line stays the line's own undo.
+void TSessionTest::noTakeBackBetweenTwoWindows()
+{
+    TTestWindow creator;
+    TTestWindow joiner;
+    QVERIFY(StartPlaying(creator, joiner));
+    Play(creator, 0, 0);
+    QTRY_VERIFY(joiner.Game().MyTurn());
+    Play(joiner, 1, 0);
+    QTRY_VERIFY(creator.Game().MyTurn());
+    for (TTestWindow *w : {&creator, &joiner}) {
+        QVERIFY(Find<QToolButton>(*w, "bTakeBack")->isHidden());
+        auto *chat = Find<QLineEdit>(*w, "eChat");
+        QTest::keyClicks(chat, QStringLiteral("ab"));
+        QTest::keyClick(chat, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chat->text(), QString());
+    }
+    QTest::qWait(50);
+    for (TTestWindow *w : {&creator, &joiner}) {
+        QCOMPARE(w->Game().GetSpace().GetCell(0, 0), int(cvRed));
+        QCOMPARE(w->Game().GetSpace().GetCell(1, 0), int(cvBlue));
+    }
 }
 
 int main(int argc, char *argv[])

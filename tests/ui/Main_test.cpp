@@ -113,8 +113,9 @@ QList<QWidget *> GameControls(TfrmMain &w)
     QWidget *start = Find<QFrame>(w, "pBegin");
     QList<QWidget *> controls;
     for (QWidget *control : ControlsIn(w)) {
+        // The take-back button is enabled only while there is a move to take back.
         if (control != start && !start->isAncestorOf(control) &&
-            control->objectName() != "JvCaptionButton_Help")
+            control->objectName() != "JvCaptionButton_Help" && control->objectName() != "bTakeBack")
             controls << control;
     }
     return controls;
@@ -187,6 +188,8 @@ const TControlRow ControlTable[] = {
     {"lBlueScore", "QLabel", "pScore", QRect(104, 53, 30, 13), "0"},
     {"lTurn", "QLabel", "pScore", QRect(8, 74, 126, 13), "Ход противника"},
     {"bNewGame", "QPushButton", "pScore", QRect(16, 103, 110, 25), "Новая игра"},
+    // Shown only against the computer, right of the turn line's centred text.
+    {"bTakeBack", "QToolButton", "pScore", QRect(116, 71, 18, 18), ""},
     {"bExitBottomRight", "QPushButton", "", QRect(594, 520, 110, 25), "Выход"},
     {"JvCaptionButton_Help", "TCaptionHelpButton", "", QRect(574, 526, 16, 14), ""},
     {"pBegin", "QFrame", "", QRect(163, 172, 400, 234), ""},
