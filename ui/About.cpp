@@ -214,11 +214,16 @@ void TfmAbout::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-// The box has no buttons: Esc does not close it, only the title bar, the system menu and Alt+F4 do.
+// The box has no buttons; Esc and Enter close it as its title bar does, with the closing run, once it has
+// come to rest. Pressed before that (while it waits for its visible run or spirals in) they are dropped, as
+// a close is, so that a key still held from the main window cannot cut the opening short.
 void TfmAbout::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->accept();
+        if (FAnimation == TAnimation::None && !FAwaitingActivation)
+            close();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,6 +1,8 @@
 #include "Help.h"
 
-#include <QCoreApplication>
+#include "HelpBox.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -51,9 +53,15 @@ bool ShowHelpTopic(int topic)
     return Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
 }
 
+void ShowHelpContents(QWidget *parent)
+{
+    if (!ShowHelpTopic(0))
+        THelpBox::ShowFor(parent);
+}
+
 void MenuHelpRequested()
 {
-    ShowHelpTopic(0);
+    ShowHelpContents(QApplication::activeWindow());
 }
 
 void SetHelpOpener(THelpOpener opener)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCoreApplication;
+class QWidget;
 
 // The application's help file, set once by the program's entry ("Tavolk.HLP"). A bare name is looked
 // for in the executable's folder.
@@ -18,7 +19,11 @@ void SetHelpFile(const QString &fileName);
 // whether the file was handed over.
 bool ShowHelpTopic(int topic);
 
-// What a help request raised from an open menu does: topic 0 of the help file.
+// The help as a whole: the help file when it lies there, else the short help the program carries
+// (THelpBox) over parent.
+void ShowHelpContents(QWidget *parent);
+
+// What a help request raised from an open menu does: the help contents over the active window.
 void MenuHelpRequested();
 
 // Replaces the desktop's file opener (QDesktopServices::openUrl); an empty function restores it.

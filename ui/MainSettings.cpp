@@ -2,6 +2,7 @@
 // help button that opens the About box, and the help action.
 #include "About.h"
 #include "CaptionHelpButton.h"
+#include "Help.h"
 #include "Main.h"
 #include "PortMappingKey.h"
 
@@ -20,11 +21,15 @@ void TfrmMain::CreateHelpControls()
     JvCaptionButton_Help->stackUnder(pBegin);
     connect(JvCaptionButton_Help, &TCaptionHelpButton::clicked, this,
             [this] { Guarded([this] { JvCaptionButton_HelpClick(); }); });
+    JvCaptionButton_Help->setToolTip(QStringLiteral("О программе (справка по игре — F1)"));
 
-    // Kept for the help contents entry; nothing shows it and no key reaches it.
+    // F1 anywhere in the window; the help itself names the "?" button for the About box.
     a_HelpContents = new QAction(QStringLiteral("Справка"), this);
     a_HelpContents->setObjectName(QStringLiteral("a_HelpContents"));
     a_HelpContents->setProperty("category", QStringLiteral("Help"));
+    a_HelpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    a_HelpContents->setShortcutContext(Qt::WindowShortcut);
+    addAction(a_HelpContents);
     connect(a_HelpContents, &QAction::triggered, this,
             [this] { Guarded([this] { a_HelpContentsExecute(); }); });
 }
@@ -48,6 +53,7 @@ void TfrmMain::JvCaptionButton_HelpClick()
 
 void TfrmMain::a_HelpContentsExecute()
 {
+    ShowHelpContents(this);
 }
 
 // Before the first reset, so that the stored values are at hand from the start; nothing is applied yet.

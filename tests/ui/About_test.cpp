@@ -263,6 +263,48 @@ private slots:
         QCOMPARE(FBox->frameGeometry().topLeft(), end);
     }
 
+    void escAndEnterCloseOnlyAfterTheOpening_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("another key closes nothing") << int(Qt::Key_Space);
+    }
+
+    // The key pressed while the box waits for its visible run and again during that run is dropped; pressed
+    // once it has come to rest, it closes the box with the closing run, as the title bar does.
+    void escAndEnterCloseOnlyAfterTheOpening()
+    {
+        QFETCH(int, key);
+        const auto press = [this, key] { QTest::keyClick(FBox.get(), Qt::Key(key)); };
+        int pressedDuringRun = 0;
+        EventWatch watch(FBox.get(), QEvent::ActivationChange, [&] {
+            QMetaObject::invokeMethod(
+                FBox.get(),
+                [&] {
+                    ++pressedDuringRun;
+                    press();
+                },
+                Qt::QueuedConnection);
+        });
+        FBox->show();
+        press();
+        QVERIFY(FBox->isVisible());
+        FBox->activateWindow();
+        QTRY_COMPARE(FBox->frameGeometry().topLeft(), ScreenCentre());
+        QTest::qWait(50);
+        QCOMPARE(pressedDuringRun, 1);
+        QVERIFY(FBox->isVisible());
+        QCOMPARE(FBox->windowOpacity(), 1.0);
+
+        press();
+        const bool closes = key != Qt::Key_Space;
+        QCOMPARE(FBox->isVisible(), !closes);
+        if (closes)
+            QCOMPARE(FBox->windowOpacity(), 0.0);
+    }
+
     void modalOpeningHoldsTheMainWindowUntilClosed()
     {
         bool mainWindowBlocked = false;

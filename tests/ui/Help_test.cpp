@@ -1,5 +1,8 @@
 #include "Help.h"
+#include "HelpBox.h"
+#include "Main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -80,6 +83,63 @@ private slots:
         QVERIFY(menu.isVisible());
     }
 
+    // Without the file beside the program, F1 in the main window, the window's help action and F1 on a menu
+    // open the help the program carries; with the file, the desktop gets the file and no box opens.
+    void helpWithoutTheFileOpensTheHelpBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("filePresent");
+        for (const char *how : {"F1 in the window", "help action", "F1 on a menu"}) {
+            QTest::addRow("%s, file present", how) << QString::fromLatin1(how) << true;
+            QTest::addRow("%s, file missing", how) << QString::fromLatin1(how) << false;
+        }
+    }
+
+    void helpWithoutTheFileOpensTheHelpBox()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, filePresent);
+        if (!filePresent)
+            SetHelpFile(FFolder.filePath(QStringLiteral("Missing.HLP")));
+        const auto closeBoxes = qScopeGuard([] {
+            for (QWidget *box : HelpBoxes())
+                box->close();
+            QTest::qWait(0);
+        });
+        TfrmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (how == QLatin1String("F1 in the window")) {
+            QTest::keyClick(&w, Qt::Key_F1);
+        } else if (how == QLatin1String("help action")) {
+            w.findChild<QAction *>(QStringLiteral("a_HelpContents"))->trigger();
+        } else {
+            QMenu menu(&w);
+            menu.addAction(QStringLiteral("Закрыть"));
+            menu.popup(w.mapToGlobal(QPoint(20, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            QTest::keyClick(&menu, Qt::Key_F1);
+        }
+        QCOMPARE(FOpened.size(), filePresent ? 1 : 0);
+        const QList<THelpBox *> boxes = HelpBoxes();
+        QCOMPARE(boxes.size(), filePresent ? 0 : 1);
+        if (filePresent)
+            return;
+        QVERIFY(boxes[0]->isVisible());
+        QVERIFY(!boxes[0]->isModal());
+        // The four things a new player asks about, and where the About box is.
+        const QString text = boxes[0]->PlainText();
+        for (const char *needle : {"пяти или более", "без краёв", "Карта", "полосы прокрутки", "4848",
+                                   "роутер", "«Лёгкий»", "«Средний»", "«Сильный»", "«О программе»"})
+            QVERIFY2(text.contains(QString::fromUtf8(needle)), needle);
+        // Asked again, the same box comes up rather than a second one.
+        w.findChild<QAction *>(QStringLiteral("a_HelpContents"))->trigger();
+        QCOMPARE(HelpBoxes().size(), 1);
+        QTest::keyClick(boxes[0], Qt::Key_Escape);
+        QVERIFY(!boxes[0]->isVisible());
+    }
+
     void f1OnAControlDoesNothing()
     {
         QLineEdit edit;
@@ -90,6 +150,15 @@ private slots:
     }
 
 private:
+    static QList<THelpBox *> HelpBoxes()
+    {
+        QList<THelpBox *> boxes;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<THelpBox *>(widget); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    }
+
     QTemporaryDir FFolder;
     QList<QUrl> FOpened;
 };
