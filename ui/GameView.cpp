@@ -59,6 +59,7 @@ void TfrmMain::GameStarted()
         SetWaiting(false);
         SetGameEnabled(true);
         bTakeBack->setVisible(FGame->Role() == TGame::TRole::roComputer);
+        NoticeInBackground();
         UpdateTakeBack();
         pBegin->hide();
         eChat->setFocus();
@@ -78,11 +79,13 @@ void TfrmMain::ScoreChanged(const TScore &score)
     lBlueScore->setText(QString::number(score.Blue()));
 }
 
-void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t)
+void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t color)
 {
     dgSpace->update();
     dgMap->update();
     UpdateTakeBack();
+    if (color != FGame->Session().PlayerColor())
+        NoticeInBackground();
 }
 
 void TfrmMain::bNewGameClick()
@@ -118,6 +121,8 @@ void TfrmMain::ShowOpponentName(const QByteArray &name)
 void TfrmMain::AddChatLine(const QByteArray &line)
 {
     FChatLog->Add(line);
+    // The player's own lines are typed at the window, which is then active.
+    NoticeInBackground();
 }
 
 void TfrmMain::ShowRefusedMove(bool peersMove, const QByteArray &reason)

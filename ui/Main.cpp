@@ -44,6 +44,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     };
+    AskForAttention = [this] { AskDesktopForAttention(); };
     CursorPos = [] { return QCursor::pos(); };
 
     FGame = std::make_unique<TGame>(static_cast<TGameObserver &>(*this));

@@ -110,6 +110,9 @@ protected:
     std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
     // Shows a plain message box with one OK button; replaced so that nothing blocks.
     std::function<void(const QString &text)> ShowMessage;
+    // Asks the desktop for the player's attention (MainAttention.cpp); replaced so that a test counts the
+    // requests without a desktop.
+    std::function<void()> AskForAttention;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -193,6 +196,13 @@ private:
     // The application object still catches whatever a handler without this guard lets through.
     template <typename Handler> void Guarded(Handler &&handler);
 
+    // --- The window in the background (MainAttention.cpp) ---
+    static bool PlatformBeeps();
+    void AskDesktopForAttention();
+    // The opponent joined, moved (a five comes with its move) or wrote: asks for attention unless the
+    // player is at the window.
+    void NoticeInBackground();
+
     // --- Settings file and help (MainSettings.cpp) ---
     TfmAbout *AboutBox() const;
     void JvCaptionButton_HelpClick();
@@ -207,6 +217,8 @@ private:
     std::unique_ptr<TGame> FGame;
     // tavolk.ini's PortMapping: whether the router is asked at all.
     bool FPortMapping = true;
+    // tavolk.ini's Sound: whether asking for attention also beeps.
+    bool FSound = false;
     // This machine's addresses as the creator's waiting panel shows them.
     QStringList FJoinAddresses;
 

@@ -5,6 +5,7 @@
 #include "Help.h"
 #include "Main.h"
 #include "PortMappingKey.h"
+#include "SoundKey.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -61,6 +62,7 @@ void TfrmMain::LoadSettingsAtCreate()
 {
     AppIniFileStorage.LoadSettings();
     FPortMapping = TPortMappingKey::Read(AppIniFileStorage);
+    FSound = TSoundKey::Read(AppIniFileStorage, PlatformBeeps());
     fsMain = std::make_unique<TWindowStateStore>(AppIniFileStorage, *this, *ePlayerName);
 }
 
@@ -102,5 +104,6 @@ void TfrmMain::SaveSettingsAtDestroy()
     fsMain->SaveIfNotSaved();
     // After the window's keys, so that a new file holds them first and in their usual order.
     TPortMappingKey::Write(AppIniFileStorage, FPortMapping);
+    TSoundKey::Write(AppIniFileStorage, FSound);
     AppIniFileStorage.WriteSettingsFile();
 }

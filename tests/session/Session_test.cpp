@@ -88,6 +88,7 @@ private slots:
     void joinerLeaveGivesUpOnASilentCreator();
     void closeWhileLeavingClosesWhenTheLeaveEnds();
     void noTakeBackBetweenTwoWindows();
+    void theWindowInTheBackgroundAsksForAttention();
 };
 
 void TSessionTest::wholeGameBetweenTwoWindows()
@@ -529,6 +530,64 @@ void TSessionTest::noTakeBackBetweenTwoWindows()
         QCOMPARE(w->Game().GetSpace().GetCell(0, 0), int(cvRed));
         QCOMPARE(w->Game().GetSpace().GetCell(1, 0), int(cvBlue));
     }
+}
+
+namespace
+{
+void Activate(TTestWindow &w)
+{
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+void Say(TTestWindow &w, const QString &text)
+{
+    auto *chat = Find<QLineEdit>(w, "eChat");
+    chat->setText(text);
+    QTest::keyClick(chat, Qt::Key_Return);
+}
+} // namespace
+
+// Each thing the opponent does asks the background window for attention once: the join, a line of chat, a
+// move, and a move that scores a five (one event, though the board and the score both change). The window
+// the player is at never asks, whatever happens, and the player's own moves and lines ask nothing.
+void TSessionTest::theWindowInTheBackgroundAsksForAttention()
+{
+    TTestWindow creator;
+    TTestWindow joiner;
+    CreateGame(creator, QStringLiteral("Аня"));
+    Activate(joiner);
+    JoinGame(joiner, QStringLiteral("Боря"), creator.Game().Session().ServerPort());
+    QTRY_VERIFY(creator.Playing() && joiner.Playing());
+    QTRY_COMPARE(creator.Alerts, 1);
+
+    Say(joiner, QStringLiteral("Привет"));
+    QTRY_COMPARE(creator.LastChatLine(), QStringLiteral("Боря> Привет"));
+    QCOMPARE(creator.Alerts, 2);
+
+    // Blue builds a five along y = 5 while red plays along y = 0; blue's fifth mark scores.
+    for (int i = 0; i < 5; ++i) {
+        Play(creator, i, 0);
+        QTRY_VERIFY(joiner.Game().MyTurn());
+        Play(joiner, i, 5);
+        QTRY_VERIFY(creator.Game().MyTurn());
+        QCOMPARE(creator.Alerts, 3 + i);
+    }
+    QCOMPARE(creator.Game().GetSpace().GetCell(0, 5), int(cvBlueScored));
+    QCOMPARE(Find<QLabel>(creator, "lBlueScore")->text(), QStringLiteral("1"));
+    QCOMPARE(joiner.Alerts, 0);
+
+    // The player comes back to the creator's window: now the joiner's asks, and the creator's no more.
+    Activate(creator);
+    Say(creator, QStringLiteral("Ещё?"));
+    Play(creator, 9, 9);
+    QTRY_VERIFY(joiner.Game().MyTurn());
+    QTRY_COMPARE(joiner.Alerts, 2);
+    Play(joiner, 1, 6);
+    QTRY_VERIFY(creator.Game().MyTurn());
+    QTest::qWait(20);
+    QCOMPARE(creator.Alerts, 7);
+    QCOMPARE(joiner.Alerts, 2);
 }
 
 int main(int argc, char *argv[])

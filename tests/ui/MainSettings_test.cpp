@@ -43,6 +43,8 @@ private slots:
     void firstRunCreatesTheFileAtTheEnd();
     void portMappingKeySwitchesTheRouterRequest_data();
     void portMappingKeySwitchesTheRouterRequest();
+    void soundKeyIsKeptAfterTheOthers_data();
+    void soundKeyIsKeptAfterTheOthers();
     void nameAndPlacementSurviveTheNextRun_data();
     void nameAndPlacementSurviveTheNextRun();
     void badIntegerGoesToTheErrorBox_data();
@@ -114,6 +116,7 @@ void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()
                                 "\r\n"
                                 "ePlayerName_Text=Player\r\n"
                                 "PortMapping=1\r\n"
+                                "Sound=0\r\n"
                                 "\r\n";
     QCOMPARE(ReadFile(FPath), expected);
 }
@@ -144,6 +147,39 @@ void TMainSettingsTest::portMappingKeySwitchesTheRouterRequest()
     const QByteArray file = ReadFile(FPath);
     QVERIFY2(file.contains("\r\n" + written), file.constData());
     QVERIFY(file.indexOf("ePlayerName_Text=") < file.indexOf("PortMapping="));
+}
+
+void TMainSettingsTest::soundKeyIsKeptAfterTheOthers_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("soundFirst");
+    const QByteArray mapping = "PortMapping=1\r\n";
+    QTest::newRow("off") << mapping + "Sound=0\r\n" << QByteArray("Sound=0\r\n") << false;
+    QTest::newRow("on") << mapping + "Sound=1\r\n" << QByteArray("Sound=1\r\n") << false;
+    // The test platform has no beep of its own, so a missing key starts off; it goes after the others.
+    QTest::newRow("missing") << mapping << QByteArray("Sound=0\r\n") << false;
+    QTest::newRow("missing, file of an older version") << QByteArray() << QByteArray("Sound=0\r\n") << false;
+    QTest::newRow("no number") << mapping + "Sound=abc\r\n" << QByteArray("Sound=1\r\n") << false;
+    // A file ordered by hand keeps its order.
+    QTest::newRow("placed first by hand") << "Sound=1\r\n" + mapping << QByteArray("Sound=1\r\n") << true;
+}
+
+// Read with the file and written back; a file without it gets it after every key the window had before.
+void TMainSettingsTest::soundKeyIsKeptAfterTheOthers()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, soundFirst);
+    WriteFile(FPath, "[Main]\r\nePlayerName_Text=Player\r\n" + stored);
+    {
+        TfrmMain w(nullptr, FPath);
+    }
+    const QByteArray file = ReadFile(FPath);
+    QVERIFY2(file.contains("\r\n" + written), file.constData());
+    QCOMPARE(file.count("Sound="), 1);
+    QVERIFY2((file.indexOf("Sound=") < file.indexOf("PortMapping=")) == soundFirst, file.constData());
+    QVERIFY(file.indexOf("ePlayerName_Text=") < file.indexOf("Sound="));
 }
 
 void TMainSettingsTest::nameAndPlacementSurviveTheNextRun_data()

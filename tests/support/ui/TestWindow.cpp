@@ -22,6 +22,7 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         if (OnBox)
             OnBox(text);
     };
+    AskForAttention = [this] { ++Alerts; };
     // A test never asks the real router; the one that needs a router aims this at a fake.
     Game().PortMapper().SetEnabled(false);
     if (show == twShown)

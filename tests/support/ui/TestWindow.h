@@ -24,6 +24,8 @@ public:
     // Runs at every box as it would be shown; a fuzzer stops there.
     std::function<void(const QString &text)> OnBox;
     int ResetsPosted = 0;
+    // Requests for the player's attention; the desktop is never asked and nothing beeps.
+    int Alerts = 0;
     // When the board last took a move, the peer's or the player's.
     std::chrono::steady_clock::time_point LastTurnDone;
 
