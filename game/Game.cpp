@@ -108,6 +108,14 @@ void TGame::FinishTakeBack()
             break;
     }
     FComputer->TakeBack(Space->Turns());
+    // "Show last move" goes to the computer's last move still on the board (to the origin when none is).
+    const auto &turns = Space->Turns();
+    const auto peers = std::find_if(turns.rbegin(), turns.rend(),
+                                    [color](const TSpaceTurn &turn) { return turn.Color != color; });
+    if (peers != turns.rend())
+        FSession->SetLastTurn(peers->X, peers->Y);
+    else
+        FSession->SetLastTurn(0, 0);
     FMyTurn = true;
     FObserver.TurnsTakenBack();
     FObserver.MyTurnChanged(true);

@@ -39,6 +39,12 @@ public:
     // The last move received from the peer; never reset.
     qint32 LastTurnX() const { return FLastTurnX; }
     qint32 LastTurnY() const { return FLastTurnY; }
+    // Moves taken back against the computer: the peer's last move is an earlier one again.
+    void SetLastTurn(qint32 x, qint32 y)
+    {
+        FLastTurnX = x;
+        FLastTurnY = y;
+    }
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
     TLineConnection *PeerContext() const;
 

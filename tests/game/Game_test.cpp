@@ -387,33 +387,40 @@ void TGameTest::takeBackAgainstTheComputer()
     QVERIFY(StartAgainstComputer(red));
     TSpace &space = red.Game.GetSpace();
     QVERIFY(MoveAndWaitForAnswer(red, 0, 0));
-    // Four red marks the computer never saw: the move at (4, 3) completes them to a five on the board.
+    // Four red marks the computer never saw, far from its first answer: the move at (14, 10) completes
+    // them to a five on the board.
     if (makesFive)
-        for (std::int32_t x = 0; x < 4; ++x)
-            space.SetCell(x, 3, cvRed);
+        for (std::int32_t x = 10; x < 14; ++x)
+            space.SetCell(x, 10, cvRed);
     const TSpaceTurn computersFirst = space.Turns().back();
-    QVERIFY(MoveAndWaitForAnswer(red, 4, 3));
-    QCOMPARE(space.GetCell(4, 3), int(makesFive ? cvRedScored : cvRed));
+    QVERIFY(MoveAndWaitForAnswer(red, 14, 10));
+    QCOMPARE(space.GetCell(14, 10), int(makesFive ? cvRedScored : cvRed));
     QCOMPARE(red.Game.Score().Red(), makesFive ? 1 : 0);
     const TSpaceTurn answer = space.Turns().back();
     const int scoreChanges = red.Observer.ScoreChanges;
 
     QVERIFY(TakeBackAndWait(red));
     QCOMPARE(space.Turns().size(), std::size_t(2));
-    QCOMPARE(space.GetCell(4, 3), int(cvEmpty));
+    QCOMPARE(space.GetCell(14, 10), int(cvEmpty));
     QCOMPARE(space.GetCell(answer.X, answer.Y), int(cvEmpty));
     QCOMPARE(space.GetCell(0, 0), int(cvRed));
     QCOMPARE(space.GetCell(computersFirst.X, computersFirst.Y), int(cvBlue));
-    for (std::int32_t x = 0; x < 4; ++x)
-        QCOMPARE(space.GetCell(x, 3), int(makesFive ? cvRed : cvEmpty));
+    QCOMPARE(red.Game.Session().LastTurnX(), computersFirst.X);
+    QCOMPARE(red.Game.Session().LastTurnY(), computersFirst.Y);
+    for (std::int32_t x = 10; x < 14; ++x)
+        QCOMPARE(space.GetCell(x, 10), int(makesFive ? cvRed : cvEmpty));
     QCOMPARE(red.Game.Score().Red(), 0);
     QCOMPARE(red.Observer.ScoreChanges, scoreChanges + (makesFive ? 1 : 0));
     QVERIFY(red.Game.MyTurn());
 
-    // The computer plays on from the position taken back to: its answer lands on a free cell, unrefused.
-    QVERIFY(MoveAndWaitForAnswer(red, 4, 3));
+    // The computer plays on from the position taken back to. Its answers land on free cells, unrefused,
+    // except that it may aim at one of the four marks written behind its back; it then plays elsewhere.
+    QVERIFY(MoveAndWaitForAnswer(red, 14, 10));
     QCOMPARE(red.Game.Score().Red(), makesFive ? 1 : 0);
-    QCOMPARE(red.Observer.Refused, QByteArrayList());
+    if (!makesFive)
+        QCOMPARE(red.Observer.Refused, QByteArrayList());
+    for (const QByteArray &refusal : red.Observer.Refused)
+        QCOMPARE(refusal, QByteArray("peer's: Cell is not free"));
 }
 
 // A take-back that comes before the computer has read the move, or while it searches, drops its answer:
