@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPoint>
 #include <QTest>
 
 #include <thread>
@@ -470,17 +471,22 @@ void TGameTest::takeBackAllTheWayToTheEmptyBoard()
     QVERIFY(StartAgainstComputer(red));
     const TSpace &space = red.Game.GetSpace();
     QVERIFY(!red.Game.CanTakeBack());
-    const std::int32_t moves[][2] = {{0, 0}, {3, -2}, {-4, 6}};
-    for (const auto &move : moves)
-        QVERIFY(MoveAndWaitForAnswer(red, move[0], move[1]));
+    // Cells along a row far apart; one the computer took is skipped for the next.
+    QList<QPoint> moves;
+    for (std::int32_t x : {0, 5, 10}) {
+        while (space.GetCell(x, 0) != cvEmpty)
+            ++x;
+        QVERIFY(MoveAndWaitForAnswer(red, x, 0));
+        moves << QPoint(x, 0);
+    }
     for (std::size_t left = 3; left > 0; --left) {
         QVERIFY(red.Game.CanTakeBack());
         QVERIFY(TakeBackAndWait(red));
         QCOMPARE(space.Turns().size(), 2 * (left - 1));
         QVERIFY(red.Game.MyTurn());
     }
-    for (const auto &move : moves)
-        QCOMPARE(space.GetCell(move[0], move[1]), int(cvEmpty));
+    for (const QPoint &move : moves)
+        QCOMPARE(space.GetCell(move.x(), move.y()), int(cvEmpty));
     QVERIFY(!red.Game.CanTakeBack());
     red.Game.TakeBack();
     Settle();

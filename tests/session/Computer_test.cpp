@@ -250,12 +250,16 @@ void TComputerTest::takeBackWithTheButtonAndCtrlZ()
     QVERIFY(button->isVisible());
     QVERIFY(!button->isEnabled());
     QVERIFY(PlayAndAwaitAnswer(w, QPoint(0, 0)));
-    QVERIFY(PlayAndAwaitAnswer(w, QPoint(2, 2)));
+    // The computer's first answer may have taken the cell meant for the second move.
+    QPoint second(2, 2);
+    while (w.Game().GetSpace().GetCell(second.x(), second.y()) != cvEmpty)
+        second.rx()++;
+    QVERIFY(PlayAndAwaitAnswer(w, second));
     QVERIFY(button->isEnabled());
     QCOMPARE(BlueMarks(w), 2);
 
     button->click();
-    QVERIFY(Spin([&] { return w.Game().GetSpace().GetCell(2, 2) == cvEmpty; }));
+    QVERIFY(Spin([&] { return w.Game().GetSpace().GetCell(second.x(), second.y()) == cvEmpty; }));
     QCOMPARE(BlueMarks(w), 1);
     QCOMPARE(Find<QLabel>(w, "lTurn")->text(), QStringLiteral("Ваш ход"));
 
