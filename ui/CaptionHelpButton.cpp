@@ -4,7 +4,7 @@
 
 TCaptionHelpButton::TCaptionHelpButton(QWidget *parent) : QAbstractButton(parent)
 {
-    // A title-bar button never takes the keyboard focus and has no tooltip.
+    // A title-bar button never takes the keyboard focus; the window gives it the tooltip that names F1.
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Справка"));
     resize(DesignGeometry.size());
