@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "CellValue.h"
 #include "ComputerOpponent.h"
 #include "GameObserver.h"
 #include "JoinAddresses.h"
@@ -65,8 +66,22 @@ void TGame::Reset()
     SetMyTurn(false);
 }
 
+const TGame::TLastMove &TGame::LastMove(std::int32_t color) const
+{
+    static const TLastMove none;
+    return color == cvRed ? FLastRed : color == cvBlue ? FLastBlue : none;
+}
+
+bool TGame::IsLastMove(std::int32_t x, std::int32_t y) const
+{
+    const auto at = [x, y](const TLastMove &move) { return move.Placed && move.X == x && move.Y == y; };
+    return at(FLastRed) || at(FLastBlue);
+}
+
 void TGame::NewSpace()
 {
+    FLastRed = TLastMove();
+    FLastBlue = TLastMove();
     Space = std::make_unique<TSpace>();
     BindSpace();
     FObserver.SpaceChanged(0);
@@ -87,6 +102,10 @@ void TGame::SpaceWin(std::int32_t color)
 void TGame::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     Space->MakeTurn(x, y, color);
+    if (color == cvRed)
+        FLastRed = {true, x, y};
+    else if (color == cvBlue)
+        FLastBlue = {true, x, y};
     FObserver.TurnDone(x, y, color);
 }
 

@@ -50,6 +50,16 @@ public:
     TPortMapper &PortMapper() { return *FPortMapper; }
     const TPortMapper &PortMapper() const { return *FPortMapper; }
 
+    // Where a colour placed its last mark in the game now played; none before its first and after a reset.
+    struct TLastMove {
+        bool Placed = false;
+        std::int32_t X = 0;
+        std::int32_t Y = 0;
+    };
+    const TLastMove &LastMove(std::int32_t color) const;
+    // (x, y) holds the last mark of either side, so the board marks it.
+    bool IsLastMove(std::int32_t x, std::int32_t y) const;
+
     // The role the next start takes; the creator's until chosen.
     void ChooseRole(TRole role) { FRole = role; }
     TRole Role() const { return FRole; }
@@ -99,4 +109,6 @@ private:
     std::unique_ptr<TPortMapper> FPortMapper;
     // The other player when it is the computer; made by the start and dropped by the reset.
     std::unique_ptr<TComputerOpponent> FComputer;
+    TLastMove FLastRed;
+    TLastMove FLastBlue;
 };

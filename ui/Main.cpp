@@ -88,6 +88,7 @@ void TfrmMain::ConnectControls()
 
 void TfrmMain::BindGrids()
 {
+    FGridPainter.IsLastMove = [this](std::int32_t x, std::int32_t y) { return FGame->IsLastMove(x, y); };
     dgSpace->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
         dgSpaceDrawCell(painter, c, r, rect, state);
     };

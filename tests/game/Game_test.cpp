@@ -148,6 +148,13 @@ void TGameTest::wholeGameToAFive()
         QCOMPARE(side->Game.Score().Blue(), 0);
         QCOMPARE(side->Observer.ScoreChanges, 1);
         QCOMPARE(side->Observer.Refused, QByteArrayList());
+        // Each side's last mark is known on both boards, the player's own as well as the peer's.
+        const TGame::TLastMove &lastRed = side->Game.LastMove(cvRed);
+        const TGame::TLastMove &lastBlue = side->Game.LastMove(cvBlue);
+        QVERIFY(lastRed.Placed && lastRed.X == 4 && lastRed.Y == 0);
+        QVERIFY(lastBlue.Placed && lastBlue.X == 3 && lastBlue.Y == 1);
+        QVERIFY(side->Game.IsLastMove(4, 0) && side->Game.IsLastMove(3, 1));
+        QVERIFY(!side->Game.IsLastMove(3, 0) && !side->Game.IsLastMove(2, 1));
     }
     QCOMPARE(red.Game.Session().PlayerColor(), int(cvRed));
     QCOMPARE(blue.Game.Session().PlayerColor(), int(cvBlue));
@@ -159,6 +166,8 @@ void TGameTest::wholeGameToAFive()
     QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvEmpty));
     QCOMPARE(red.Game.Score().Red(), 1);
     QVERIFY(!red.Game.MyTurn());
+    QVERIFY(!red.Game.LastMove(cvRed).Placed && !red.Game.LastMove(cvBlue).Placed);
+    QVERIFY(!red.Game.IsLastMove(4, 0));
 }
 
 // The boards can only differ when a side is wrong; the wire then carries the refusal as a 500 answer, and
