@@ -97,6 +97,7 @@ void TGame::SpaceWin(std::int32_t color)
 {
     FScore.Win(color);
     FObserver.ScoreChanged(FScore);
+    FObserver.LineScored(color, FScore);
 }
 
 void TGame::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)

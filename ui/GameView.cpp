@@ -1,11 +1,13 @@
 // The game as the window shows it: the reset to the start panel, the board view's and the score panel's
 // answers to what the game tells, the player's move, "Новая игра" and the chat line.
+#include "CellValue.h"
 #include "ChatLog.h"
 #include "ChatView.h"
 #include "DrawGrid.h"
 #include "Game.h"
 #include "GroupHeader.h"
 #include "Main.h"
+#include "Score.h"
 #include "SentTextBox.h"
 #include "WindowText.h"
 
@@ -72,6 +74,14 @@ void TfrmMain::ScoreChanged(const TScore &score)
     dgMap->update();
     lRedScore->setText(QString::number(score.Red()));
     lBlueScore->setText(QString::number(score.Blue()));
+}
+
+// Told in the chat log too: a player watching the map, or away for a moment, still learns of it.
+void TfrmMain::LineScored(std::int32_t color, const TScore &score)
+{
+    const QString who = color == cvBlue ? QStringLiteral("Синий") : QStringLiteral("Красный");
+    FChatLog->Add(FromWindowText(
+        QStringLiteral("%1 собрал пять в ряд — %2:%3").arg(who).arg(score.Red()).arg(score.Blue())));
 }
 
 void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t)

@@ -150,6 +150,7 @@ private:
     void GameStarted() override;
     void MyTurnChanged(bool myTurn) override;
     void ScoreChanged(const TScore &score) override;
+    void LineScored(std::int32_t color, const TScore &score) override;
     void ShowOpponentName(const QByteArray &name) override;
     void AddChatLine(const QByteArray &line) override;
     void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;

@@ -21,6 +21,13 @@ public:
     bool Started = false;
     int ResetsPosted = 0;
     int ScoreChanges = 0;
+    // Each line scored: its colour and the score after it.
+    struct TScored {
+        std::int32_t Color;
+        std::int64_t Red, Blue;
+        bool operator==(const TScored &) const = default;
+    };
+    QList<TScored> Scored;
     QByteArray OpponentName;
     QByteArrayList Chat;
     // "peer's: reason" or "own: reason".
@@ -30,6 +37,10 @@ public:
     void SpaceChanged(std::uint32_t) override {}
     void TurnDone(std::int32_t, std::int32_t, std::int32_t) override {}
     void ScoreChanged(const TScore &) override { ++ScoreChanges; }
+    void LineScored(std::int32_t color, const TScore &score) override
+    {
+        Scored.append({color, score.Red(), score.Blue()});
+    }
     void MyTurnChanged(bool) override {}
     void GameStarted() override { Started = true; }
     void ShowOpponentName(const QByteArray &name) override { OpponentName = name; }
@@ -147,6 +158,8 @@ void TGameTest::wholeGameToAFive()
         QCOMPARE(side->Game.Score().Red(), 1);
         QCOMPARE(side->Game.Score().Blue(), 0);
         QCOMPARE(side->Observer.ScoreChanges, 1);
+        // The five is told once on each side, with the colour that made it and the score after it.
+        QCOMPARE(side->Observer.Scored, QList<TRecorder::TScored>({{cvRed, 1, 0}}));
         QCOMPARE(side->Observer.Refused, QByteArrayList());
         // Each side's last mark is known on both boards, the player's own as well as the peer's.
         const TGame::TLastMove &lastRed = side->Game.LastMove(cvRed);

@@ -1,6 +1,7 @@
 // A window playing the computer: the game starts at once, every move of the player is answered with one of
 // the computer's, the score counts as in a game over the network, and leaving stops the computer at once.
 #include "Application.h"
+#include "ChatView.h"
 #include "Command.h"
 #include "ComputerOpponent.h"
 #include "FindControl.h"
@@ -37,6 +38,7 @@ private slots:
     void aRefusedMoveIsPlayedElsewhere();
     void newGameWhileTheComputerThinks();
     void chatGoesNowhereButIsShown();
+    void playersFiveIsToldInTheChat();
 
 private:
     // Starts a game against the computer at a level, the player named "Аня".
@@ -234,6 +236,26 @@ void TComputerTest::chatGoesNowhereButIsShown()
     QCOMPARE(w.LastChatLine(), QStringLiteral("Аня> привет"));
     QTest::qWait(20);
     QVERIFY(w.Playing());
+    QCOMPARE(w.Errors(), QStringList());
+}
+
+// Four red marks are laid on the window's board alone, so the computer does not block them; the player's
+// fifth scores and the chat log tells it once.
+void TComputerTest::playersFiveIsToldInTheChat()
+{
+    TTestWindow w;
+    StartAgainstComputer(w, 0);
+    QVERIFY(Spin([&] { return w.Playing(); }));
+    for (int x = 0; x < 4; ++x)
+        QVERIFY(w.Game().GetSpace().SetCell(x, 7, cvRed));
+    PointAt(w, 4, 7);
+    Find<TDrawGrid>(w, "dgSpace")->OnClick();
+    QCOMPARE(w.Game().GetSpace().GetCell(4, 7), int(cvRedScored));
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("1"));
+    // Play goes on: the computer answers the scoring move as any other.
+    QVERIFY(Spin([&] { return w.Game().MyTurn(); }, std::chrono::seconds(20)));
+    const QString told = QStringLiteral("Красный собрал пять в ряд — 1:0");
+    QTRY_COMPARE(Find<TChatView>(w, "mChat")->Lines().count(told), 1);
     QCOMPARE(w.Errors(), QStringList());
 }
 

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ChatView.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "Game.h"
@@ -123,6 +124,11 @@ void TSessionTest::wholeGameBetweenTwoWindows()
         QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
     }
     for (TTestWindow *w : {&creator, &joiner}) {
+        // The five is told once in each chat log, with the colour that made it and the score.
+        QTRY_COMPARE(w->LastChatLine(), QStringLiteral("Красный собрал пять в ряд — 1:0"));
+        QCOMPARE(
+            Find<TChatView>(*w, "mChat")->Lines().count(QStringLiteral("Красный собрал пять в ряд — 1:0")),
+            1);
         QCOMPARE(Find<QLabel>(*w, "lRedScore")->text(), QStringLiteral("1"));
         QCOMPARE(Find<QLabel>(*w, "lBlueScore")->text(), QStringLiteral("0"));
         for (int x = -2; x <= 2; ++x)
