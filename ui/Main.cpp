@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -84,6 +85,8 @@ void TfrmMain::ConnectControls()
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    connect(cbLevel, &QComboBox::activated, this, [this] { Guarded([this] { ChooseOption(2); }); });
+    connect(eServerName, &QLineEdit::textEdited, this, [this] { Guarded([this] { ChooseOption(1); }); });
 }
 
 void TfrmMain::BindGrids()

@@ -133,6 +133,8 @@ private:
 
     // --- The start panel: the role, creating and joining, the waiting panel (StartPanel.cpp) ---
     void rgGameOptionsClick();
+    // The item at index chosen as by its click: by the level box and the host box.
+    void ChooseOption(int index);
     void bExitClick();
     void bOkClick();
     void JoinFailed(TLineClient::TFailure reason) override;

@@ -225,7 +225,6 @@ void TfrmMain::CreateStartPanel()
     // Sits inside the radio group's frame, right of the second item, so it must lie above the group.
     eServerName = Named(new QLineEdit(QStringLiteral("localhost"), pBegin), "eServerName");
     eServerName->setGeometry(232, 120, 144, 21);
-    eServerName->setEnabled(false);
     eServerName->raise();
 
     // The computer's level, in the same place beside the third item.
@@ -233,7 +232,6 @@ void TfrmMain::CreateStartPanel()
     cbLevel->addItems({QStringLiteral("Лёгкий"), QStringLiteral("Средний"), QStringLiteral("Сильный")});
     cbLevel->setCurrentIndex(1);
     cbLevel->setGeometry(232, 120 + ComputerItemHeight, 144, 21);
-    cbLevel->setEnabled(false);
     cbLevel->raise();
 
     bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166 + ComputerItemHeight, 75, 25));

@@ -4,8 +4,12 @@
 #include "CaptionHelpButton.h"
 #include "Main.h"
 #include "PortMappingKey.h"
+#include "RadioGroup.h"
+#include "StartChoiceKeys.h"
+#include "WindowText.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -56,6 +60,12 @@ void TfrmMain::LoadSettingsAtCreate()
     AppIniFileStorage.LoadSettings();
     FPortMapping = TPortMappingKey::Read(AppIniFileStorage);
     fsMain = std::make_unique<TWindowStateStore>(AppIniFileStorage, *this, *ePlayerName);
+    // The start panel as the player left it: the choice, the level and the host.
+    const TStartChoice choice = TStartChoiceKeys::Read(AppIniFileStorage);
+    rgGameOptions->SetItemIndex(choice.GameOption);
+    rgGameOptionsClick();
+    cbLevel->setCurrentIndex(choice.Level);
+    eServerName->setText(ToWindowText(choice.ServerName));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -96,5 +106,8 @@ void TfrmMain::SaveSettingsAtDestroy()
     fsMain->SaveIfNotSaved();
     // After the window's keys, so that a new file holds them first and in their usual order.
     TPortMappingKey::Write(AppIniFileStorage, FPortMapping);
+    // The newest keys last, so that an older file keeps its order.
+    TStartChoiceKeys::Write(AppIniFileStorage, {rgGameOptions->ItemIndex(), cbLevel->currentIndex(),
+                                                FromWindowText(eServerName->text())});
     AppIniFileStorage.WriteSettingsFile();
 }

@@ -40,8 +40,15 @@ void TfrmMain::rgGameOptionsClick()
     FGame->ChooseRole(index == 0   ? TGame::TRole::roCreate
                       : index == 2 ? TGame::TRole::roComputer
                                    : TGame::TRole::roJoin);
-    eServerName->setEnabled(FGame->Role() == TGame::TRole::roJoin);
-    cbLevel->setEnabled(FGame->Role() == TGame::TRole::roComputer);
+}
+
+// Both boxes stay usable whatever is chosen: using one chooses its item, so "Ok" starts what was set up.
+void TfrmMain::ChooseOption(int index)
+{
+    if (rgGameOptions->ItemIndex() == index)
+        return;
+    rgGameOptions->SetItemIndex(index);
+    rgGameOptionsClick();
 }
 
 void TfrmMain::bExitClick()

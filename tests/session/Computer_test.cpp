@@ -58,8 +58,6 @@ void TComputerTest::StartAgainstComputer(TTestWindow &w, int level)
 {
     Find<QLineEdit>(w, "ePlayerName")->setText(QStringLiteral("Аня"));
     Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
-    QVERIFY(Find<QComboBox>(w, "cbLevel")->isEnabled());
-    QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<QComboBox>(w, "cbLevel")->setCurrentIndex(level);
     Find<QPushButton>(w, "bOk")->click();
 }
