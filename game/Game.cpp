@@ -62,6 +62,7 @@ void TGame::Reset()
     FSession->Reset();
     FPortMapper->Stop();
     FComputer.reset();
+    FStarted = false;
     NewSpace();
     SetMyTurn(false);
 }
@@ -118,6 +119,7 @@ void TGame::SetMyTurn(bool value)
 
 void TGame::StartGame()
 {
+    FStarted = true;
     FObserver.GameStarted();
 }
 

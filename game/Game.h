@@ -59,6 +59,10 @@ public:
     const TLastMove &LastMove(std::int32_t color) const;
     // (x, y) holds the last mark of either side, so the board marks it.
     bool IsLastMove(std::int32_t x, std::int32_t y) const;
+    // Both players are there, from the start until the reset.
+    bool Started() const { return FStarted; }
+    // A game is on and a mark is on its board: leaving it loses a position.
+    bool HasMarks() const { return FStarted && (FLastRed.Placed || FLastBlue.Placed); }
 
     // The role the next start takes; the creator's until chosen.
     void ChooseRole(TRole role) { FRole = role; }
@@ -111,4 +115,5 @@ private:
     std::unique_ptr<TComputerOpponent> FComputer;
     TLastMove FLastRed;
     TLastMove FLastBlue;
+    bool FStarted = false;
 };

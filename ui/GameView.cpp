@@ -90,8 +90,21 @@ void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t)
     dgMap->update();
 }
 
+bool TfrmMain::ConfirmLeave()
+{
+    return !FGame->HasMarks() || AskConfirm(QStringLiteral("Прервать партию?"));
+}
+
+void TfrmMain::ShowGameEnd(const QString &text)
+{
+    lGameEnd->setText(text);
+    lGameEnd->setVisible(!text.isEmpty());
+}
+
 void TfrmMain::bNewGameClick()
 {
+    if (!ConfirmLeave())
+        return;
     LeaveGame([this] {
         if (FCloseWhenLeft) {
             FLeftGame = true;

@@ -43,6 +43,16 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     };
+    AskConfirm = [this](const QString &text) {
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
     CursorPos = [] { return QCursor::pos(); };
 
     FGame = std::make_unique<TGame>(static_cast<TGameObserver &>(*this));
@@ -129,6 +139,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::FormCloseQuery(QCloseEvent *event)
 {
+    // A close that comes back once the leave is over, or one made while leaving, was agreed to already.
+    if (!FLeftGame && !FGame->Session().IsLeaving() && !ConfirmLeave()) {
+        event->ignore();
+        return;
+    }
     if (!FLeftGame) {
         event->ignore();
         // The joiner waits for the creator: the close goes ahead when that leave is over, whether the close
@@ -164,8 +179,15 @@ bool TfrmMain::Terminating() const
 
 void TfrmMain::WMResetGame()
 {
-    if (!Terminating())
-        ResetGame();
+    if (Terminating())
+        return;
+    const bool played = FGame->Started();
+    ResetGame();
+    // The opponent ended it: left, started anew or lost the connection.
+    if (played)
+        ShowGameEnd(QStringLiteral("Соперник вышел. Счёт %1:%2")
+                        .arg(FGame->Score().Red())
+                        .arg(FGame->Score().Blue()));
 }
 
 void TfrmMain::PostResetGame()

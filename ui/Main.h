@@ -109,6 +109,9 @@ protected:
     std::function<void(const QString &caption, const QString &text)> ShowErrorBox;
     // Shows a plain message box with one OK button; replaced so that nothing blocks.
     std::function<void(const QString &text)> ShowMessage;
+    // Asks a yes-or-no question (Enter: yes, Esc: no) and returns the answer; replaced so that nothing
+    // blocks.
+    std::function<bool(const QString &text)> AskConfirm;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -157,6 +160,10 @@ private:
     void AddChatLine(const QByteArray &line) override;
     void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
     void bNewGameClick();
+    // Asks before a game with marks is left; true when there is none or the player agrees.
+    bool ConfirmLeave();
+    // The start panel's line after the opponent ended the game, or none.
+    void ShowGameEnd(const QString &text);
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
@@ -253,6 +260,8 @@ private:
     TStarfield *Starfield;
     TStaticText *stConnection;
     TJoinAddressList *wJoinAddresses;
+    // Under the radio group, left of the buttons: how the last game ended, until the next choice.
+    QLabel *lGameEnd;
     // Grows while the creator's waiting panel shows the addresses.
     int FBeginHeight = 207;
 

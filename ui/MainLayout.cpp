@@ -236,6 +236,10 @@ void TfrmMain::CreateStartPanel()
 
     bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166 + ComputerItemHeight, 75, 25));
     bOk = NewButton("bOk", QStringLiteral("Ok"), pBegin, QRect(226, 166 + ComputerItemHeight, 75, 25));
+    lGameEnd = NewLabel("lGameEnd", QString(), pBegin);
+    lGameEnd->setGeometry(16, 166 + ComputerItemHeight, 202, 25);
+    lGameEnd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lGameEnd->hide();
 
     pWaitConnection = NewPanel("pWaitConnection", pBegin, QFrame::Panel, QFrame::Raised, 1);
     pWaitConnection->setGeometry(75, 75, 250, 57);
@@ -326,5 +330,6 @@ void TfrmMain::PlaceWaitingPanel(bool withAddresses)
     FBeginHeight = std::max(DesignBeginHeight, panel.bottom() + 1 + 8 + 25 + 8);
     bOk->move(226, FBeginHeight - 41);
     bExit->move(309, FBeginHeight - 41);
+    lGameEnd->move(16, FBeginHeight - 41);
     LayoutControls();
 }

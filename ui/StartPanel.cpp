@@ -36,6 +36,7 @@ void TfrmMain::SetWaiting(bool value)
 
 void TfrmMain::rgGameOptionsClick()
 {
+    ShowGameEnd(QString());
     const int index = rgGameOptions->ItemIndex();
     FGame->ChooseRole(index == 0   ? TGame::TRole::roCreate
                       : index == 2 ? TGame::TRole::roComputer
@@ -58,6 +59,7 @@ void TfrmMain::bExitClick()
 
 void TfrmMain::bOkClick()
 {
+    ShowGameEnd(QString());
     QByteArray name = OneLineOfTypedText(*ePlayerName);
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.

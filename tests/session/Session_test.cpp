@@ -6,6 +6,7 @@
 #include "GameDriver.h"
 #include "HostLookup.h"
 #include "Main.h"
+#include "RadioGroup.h"
 #include "RawPeer.h"
 #include "TestWindow.h"
 #include "WindowText.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -72,6 +74,9 @@ private slots:
     void eitherSideLeavesWithNewGame_data();
     void eitherSideLeavesWithNewGame();
     void theRoleComesWithTheStart();
+    void leavingAGameWithMarksAsks_data();
+    void leavingAGameWithMarksAsks();
+    void nothingAskedWithoutMarks();
     void closingEitherWindowResetsThePeer_data();
     void closingEitherWindowResetsThePeer();
     void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
@@ -175,6 +180,88 @@ void TSessionTest::eitherSideLeavesWithNewGame()
 
     // Both can play again.
     QVERIFY(StartPlaying(creator, joiner));
+}
+
+void TSessionTest::leavingAGameWithMarksAsks_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<bool>("agree");
+    for (const char *exit : {"bNewGame", "bExitBottomRight", "close"}) {
+        QTest::addRow("%s, no", exit) << QString::fromLatin1(exit) << false;
+        QTest::addRow("%s, yes", exit) << QString::fromLatin1(exit) << true;
+    }
+}
+
+// "Новая игра", "Выход" and closing the window each ask once; "no" leaves the game as it was, "yes" leaves
+// it, and the opponent's start panel tells that and the final score until its next choice.
+void TSessionTest::leavingAGameWithMarksAsks()
+{
+    QFETCH(QString, exit);
+    QFETCH(bool, agree);
+    TTestWindow creator;
+    TTestWindow joiner;
+    QVERIFY(StartPlaying(creator, joiner));
+    // Four red marks laid on both boards: the creator's fifth scores on both sides.
+    for (int x = 0; x < 4; ++x) {
+        QVERIFY(creator.Game().GetSpace().SetCell(x, 0, cvRed));
+        QVERIFY(joiner.Game().GetSpace().SetCell(x, 0, cvRed));
+    }
+    Play(creator, 4, 0);
+    QTRY_COMPARE(joiner.Game().Score().Red(), 1);
+
+    joiner.ConfirmAnswer = agree;
+    if (exit == QLatin1String("close"))
+        joiner.close();
+    else
+        Find<QPushButton>(joiner, exit.toLatin1().constData())->click();
+    QCOMPARE(joiner.Confirms, QStringList{QStringLiteral("Прервать партию?")});
+    if (!agree) {
+        QTest::qWait(50);
+        QVERIFY(joiner.Playing() && creator.Playing());
+        QVERIFY(joiner.isVisible());
+        QCOMPARE(joiner.Game().GetSpace().GetCell(4, 0), int(cvRedScored));
+        QCOMPARE(creator.ResetsPosted, 0);
+        return;
+    }
+    QTRY_VERIFY(creator.AtStart());
+    QLabel *said = Find<QLabel>(creator, "lGameEnd");
+    QCOMPARE(said->text(), QStringLiteral("Соперник вышел. Счёт 1:0"));
+    QVERIFY(said->isVisible());
+    if (exit == QLatin1String("bNewGame")) {
+        QTRY_VERIFY(joiner.AtStart());
+        // The one who left is not told that the opponent did.
+        QVERIFY(Find<QLabel>(joiner, "lGameEnd")->isHidden());
+    } else {
+        QTRY_VERIFY(joiner.isHidden());
+    }
+    QVERIFY(creator.Confirms.isEmpty());
+    // The next choice takes the line away.
+    Find<TRadioGroup>(creator, "rgGameOptions")->Item(1)->click();
+    QVERIFY(said->isHidden());
+}
+
+// No marks, no question: at the start panel, while the creator waits, and in a game nobody has moved in.
+void TSessionTest::nothingAskedWithoutMarks()
+{
+    TTestWindow idle;
+    Find<QPushButton>(idle, "bExit")->click();
+    QTRY_VERIFY(idle.isHidden());
+
+    TTestWindow waiting;
+    CreateGame(waiting, QStringLiteral("Аня"));
+    QVERIFY(!Find<QFrame>(waiting, "pWaitConnection")->isHidden());
+    Find<QPushButton>(waiting, "bExit")->click();
+    QTRY_VERIFY(waiting.isHidden());
+
+    TTestWindow creator;
+    TTestWindow joiner;
+    QVERIFY(StartPlaying(creator, joiner));
+    Find<QPushButton>(creator, "bNewGame")->click();
+    QTRY_VERIFY(creator.AtStart() && joiner.AtStart());
+    for (TTestWindow *w : {&idle, &waiting, &creator, &joiner})
+        QCOMPARE(w->Confirms, QStringList());
+    // The one left behind is told; there was no score yet.
+    QCOMPARE(Find<QLabel>(joiner, "lGameEnd")->text(), QStringLiteral("Соперник вышел. Счёт 0:0"));
 }
 
 // The window that joined one game creates the next and plays red in it; the other joins and plays blue.

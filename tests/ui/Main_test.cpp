@@ -198,6 +198,8 @@ const TControlRow ControlTable[] = {
     {"cbLevel", "QComboBox", "pBegin", QRect(232, 147, 144, 21), ""},
     {"bOk", "QPushButton", "pBegin", QRect(226, 193, 75, 25), "Ok"},
     {"bExit", "QPushButton", "pBegin", QRect(309, 193, 75, 25), "Выход"},
+    // Empty and hidden until the opponent ends a game.
+    {"lGameEnd", "QLabel", "pBegin", QRect(16, 193, 202, 25), ""},
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
