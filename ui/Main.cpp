@@ -95,6 +95,7 @@ void TfrmMain::ConnectControls()
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    connect(bCancelJoin, &QPushButton::clicked, this, [this] { Guarded([this] { bCancelJoinClick(); }); });
     connect(cbLevel, &QComboBox::activated, this, [this] { Guarded([this] { ChooseOption(2); }); });
     connect(eServerName, &QLineEdit::textEdited, this, [this] { Guarded([this] { ChooseOption(1); }); });
 }

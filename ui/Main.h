@@ -140,6 +140,7 @@ private:
     void ChooseOption(int index);
     void bExitClick();
     void bOkClick();
+    void bCancelJoinClick();
     void JoinFailed(TLineClient::TFailure reason) override;
     // The second line of the failed join's message box; empty when there is nothing plain to say.
     static QString JoinFailureText(TLineClient::TFailure reason);
@@ -260,6 +261,8 @@ private:
     TStarfield *Starfield;
     TStaticText *stConnection;
     TJoinAddressList *wJoinAddresses;
+    // The joiner's way back while it connects.
+    QPushButton *bCancelJoin;
     // Under the radio group, left of the buttons: how the last game ended, until the next choice.
     QLabel *lGameEnd;
     // Grows while the creator's waiting panel shows the addresses.

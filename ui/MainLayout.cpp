@@ -264,6 +264,9 @@ void TfrmMain::CreateStartPanel()
     wJoinAddresses = Named(new TJoinAddressList(pWaitConnection), "wJoinAddresses");
     wJoinAddresses->setFont(WindowFont(11));
     wJoinAddresses->hide();
+    bCancelJoin = NewButton("bCancelJoin", QStringLiteral("Отмена"), pWaitConnection, QRect(85, 59, 80, 25));
+    bCancelJoin->setFont(WindowFont(11));
+    bCancelJoin->hide();
 
     // Lies above everything else until a game starts.
     pBegin->raise();
@@ -282,7 +285,8 @@ void TfrmMain::SetTabOrder()
                                     rgGameOptions->Item(2),
                                     cbLevel,
                                     bOk,
-                                    bExit};
+                                    bExit,
+                                    bCancelJoin};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -316,6 +320,9 @@ void TfrmMain::PlaceWaitingPanel(bool withAddresses)
     constexpr int starsHeight = 55;
     QRect panel(75, 75, 250, starsHeight + 2);
     wJoinAddresses->setVisible(withAddresses);
+    // The joiner's panel grows by a row for "Отмена", below the stars.
+    if (bCancelJoin->isVisibleTo(pWaitConnection))
+        panel.setHeight(starsHeight + 2 + 31);
     if (withAddresses) {
         // Across the start panel below its header, down to just above the buttons.
         panel = QRect(8, 30, 384, 0);

@@ -25,6 +25,7 @@ void TfrmMain::SetWaiting(bool value)
     bExit->setEnabled(true);
     // The creator's copy buttons stay usable.
     pWaitConnection->setEnabled(true);
+    bCancelJoin->setVisible(value && FGame->Role() == TGame::TRole::roJoin);
     PlaceWaitingPanel(value && creating);
     if (value && creating)
         ShowJoinAddresses();
@@ -91,6 +92,14 @@ void TfrmMain::bOkClick()
         name = FromWindowText(QStringLiteral("Синий"));
     lBlueName->setText(ToWindowText(name));
     FGame->StartJoining(name, eServerName->text());
+}
+
+// The connect is dropped at once, lookups and rounds still under way with it, so nothing it started can
+// report back later; the panel is the start panel again.
+void TfrmMain::bCancelJoinClick()
+{
+    ResetGame();
+    bOk->setFocus();
 }
 
 void TfrmMain::JoinFailed(TLineClient::TFailure reason)

@@ -20,6 +20,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -64,6 +68,47 @@ bool WaitFor(TRawPeer &peer, const QByteArray &text)
     return QTest::qWaitFor([&] { return peer.Received.contains(text); }, 5000);
 }
 
+// A listening port on loopback that never accepts, its queue filled by connections of its own: further
+// connection requests are dropped by the system and their connects hang.
+class TFullListener
+{
+public:
+    TFullListener()
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(FSocket, 0) != 0 ||
+            ::getsockname(FSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+        for (QTcpSocket &filler : FFillers)
+            filler.connectToHost(QHostAddress::LocalHost, FPort);
+        QTest::qWait(200);
+    }
+    ~TFullListener()
+    {
+        if (FSocket >= 0)
+            ::close(FSocket);
+    }
+    quint16 Port() const { return FPort; }
+    // A probe's connect has not gone through.
+    bool IsFull()
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, FPort);
+        return FPort != 0 && !probe.waitForConnected(300);
+    }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+    QTcpSocket FFillers[3];
+};
+
 } // namespace
 
 class TSessionTest : public QObject
@@ -84,6 +129,7 @@ private slots:
     void joiningNobodyShowsTheMessageAndUnlocks_data();
     void joiningNobodyShowsTheMessageAndUnlocks();
     void failedListenShowsTheErrorAndUnlocks();
+    void cancelledJoinStopsAtOnce();
     void peerIsChecked_data();
     void peerIsChecked();
     void refusedMovesShowInTheChat_data();
@@ -402,6 +448,38 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
     QVERIFY(joiner.AtStart());
     QVERIFY(Find<QLineEdit>(joiner, "ePlayerName")->isEnabled());
     QVERIFY(Find<QLineEdit>(joiner, "eServerName")->isEnabled());
+}
+
+// A join to a port on loopback whose listen queue is full: the system drops the connection requests, so the
+// connect neither succeeds nor fails before its time limit (1.5 s here), as towards an address that drops
+// packets. "Отмена" ends the wait at once, and the time limit passing afterwards brings no message, reset
+// or game.
+void TSessionTest::cancelledJoinStopsAtOnce()
+{
+    TFullListener full;
+    QVERIFY(full.IsFull());
+    TTestWindow joiner;
+    QPushButton *cancel = Find<QPushButton>(joiner, "bCancelJoin");
+    QVERIFY(cancel->isHidden());
+    JoinGame(joiner, QStringLiteral("Боря"), full.Port(), QStringLiteral("127.0.0.1"),
+             std::chrono::milliseconds(1500));
+    QTest::qWait(300);
+    QVERIFY(!joiner.Playing() && !joiner.AtStart());
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(joiner.AtStart());
+    QVERIFY(cancel->isHidden());
+
+    QTest::qWait(2000);
+    QVERIFY(joiner.AtStart());
+    QCOMPARE(joiner.Messages, QStringList());
+    QCOMPARE(joiner.ResetsPosted, 0);
+    QCOMPARE(joiner.Errors(), QStringList());
+
+    // The panel works as before: the next join plays.
+    TTestWindow creator;
+    QVERIFY(StartPlaying(creator, joiner));
 }
 
 void TSessionTest::failedListenShowsTheErrorAndUnlocks()

@@ -203,6 +203,8 @@ const TControlRow ControlTable[] = {
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
+    // Shown only while the joiner connects.
+    {"bCancelJoin", "QPushButton", "pWaitConnection", QRect(85, 59, 80, 25), "Отмена"},
     // Filled and placed only while the creator waits.
     {"wJoinAddresses", "TJoinAddressList", "pWaitConnection", QRect(0, 0, 100, 30), ""},
 };
@@ -660,7 +662,8 @@ void TMainTest::startUpFocusAndTabOrder()
                                        Find<TRadioGroup>(w, "rgGameOptions")->Item(2),
                                        Find<QComboBox>(w, "cbLevel"),
                                        Find<QPushButton>(w, "bOk"),
-                                       Find<QPushButton>(w, "bExit")};
+                                       Find<QPushButton>(w, "bExit"),
+                                       Find<QPushButton>(w, "bCancelJoin")};
     QList<QWidget *> chain;
     QWidget *next = Find<QLineEdit>(w, "eChat");
     do {
