@@ -1,5 +1,6 @@
 #include "Game.h"
 
+#include "CellValue.h"
 #include "ComputerOpponent.h"
 #include "GameObserver.h"
 #include "JoinAddresses.h"
@@ -65,6 +66,7 @@ void TGame::Reset()
     FSession->Reset();
     FPortMapper->Stop();
     FComputer.reset();
+    FStarted = false;
     NewSpace();
     SetMyTurn(false);
 }
@@ -108,6 +110,11 @@ void TGame::FinishTakeBack()
             break;
     }
     FComputer->TakeBack(Space->Turns());
+    // Each side's last mark is the last one of its colour still on the board.
+    FLastRed = TLastMove();
+    FLastBlue = TLastMove();
+    for (const TSpaceTurn &turn : Space->Turns())
+        (turn.Color == cvRed ? FLastRed : FLastBlue) = {true, turn.X, turn.Y};
     // "Show last move" goes to the computer's last move still on the board (to the origin when none is).
     const auto &turns = Space->Turns();
     const auto peers = std::find_if(turns.rbegin(), turns.rend(),
@@ -123,8 +130,22 @@ void TGame::FinishTakeBack()
         FObserver.ScoreChanged(FScore);
 }
 
+const TGame::TLastMove &TGame::LastMove(std::int32_t color) const
+{
+    static const TLastMove none;
+    return color == cvRed ? FLastRed : color == cvBlue ? FLastBlue : none;
+}
+
+bool TGame::IsLastMove(std::int32_t x, std::int32_t y) const
+{
+    const auto at = [x, y](const TLastMove &move) { return move.Placed && move.X == x && move.Y == y; };
+    return at(FLastRed) || at(FLastBlue);
+}
+
 void TGame::NewSpace()
 {
+    FLastRed = TLastMove();
+    FLastBlue = TLastMove();
     Space = std::make_unique<TSpace>();
     BindSpace();
     FObserver.SpaceChanged(0);
@@ -140,11 +161,16 @@ void TGame::SpaceWin(std::int32_t color)
 {
     FScore.Win(color);
     FObserver.ScoreChanged(FScore);
+    FObserver.LineScored(color, FScore);
 }
 
 void TGame::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     Space->MakeTurn(x, y, color);
+    if (color == cvRed)
+        FLastRed = {true, x, y};
+    else if (color == cvBlue)
+        FLastBlue = {true, x, y};
     FObserver.TurnDone(x, y, color);
 }
 
@@ -156,6 +182,7 @@ void TGame::SetMyTurn(bool value)
 
 void TGame::StartGame()
 {
+    FStarted = true;
     FObserver.GameStarted();
 }
 

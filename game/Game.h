@@ -50,6 +50,20 @@ public:
     TPortMapper &PortMapper() { return *FPortMapper; }
     const TPortMapper &PortMapper() const { return *FPortMapper; }
 
+    // Where a colour placed its last mark in the game now played; none before its first and after a reset.
+    struct TLastMove {
+        bool Placed = false;
+        std::int32_t X = 0;
+        std::int32_t Y = 0;
+    };
+    const TLastMove &LastMove(std::int32_t color) const;
+    // (x, y) holds the last mark of either side, so the board marks it.
+    bool IsLastMove(std::int32_t x, std::int32_t y) const;
+    // Both players are there, from the start until the reset.
+    bool Started() const { return FStarted; }
+    // A game is on and a mark is on its board: leaving it loses a position.
+    bool HasMarks() const { return FStarted && (FLastRed.Placed || FLastBlue.Placed); }
+
     // The role the next start takes; the creator's until chosen.
     void ChooseRole(TRole role) { FRole = role; }
     TRole Role() const { return FRole; }
@@ -109,4 +123,7 @@ private:
     std::unique_ptr<TComputerOpponent> FComputer;
     // Between TakeBack and the board's change: the player's clicks wait.
     bool FTakeBackPending = false;
+    TLastMove FLastRed;
+    TLastMove FLastBlue;
+    bool FStarted = false;
 };

@@ -18,6 +18,9 @@ public:
     virtual void TurnDone(std::int32_t x, std::int32_t y, std::int32_t color) = 0;
     // A line of five was made; the score has counted it.
     virtual void ScoreChanged(const TScore &score) = 0;
+    // The move just made scored a line of five in color, counted in score; told once, on each side's own
+    // board, after ScoreChanged.
+    virtual void LineScored(std::int32_t color, const TScore &score) = 0;
     virtual void MyTurnChanged(bool myTurn) = 0;
     // Both players are there: the creator has its joiner, the joiner its creator, or the computer joined.
     virtual void GameStarted() = 0;

@@ -1,11 +1,13 @@
 // The game as the window shows it: the reset to the start panel, the board view's and the score panel's
 // answers to what the game tells, the player's move, "Новая игра" and the chat line.
+#include "CellValue.h"
 #include "ChatLog.h"
 #include "ChatView.h"
 #include "DrawGrid.h"
 #include "Game.h"
 #include "GroupHeader.h"
 #include "Main.h"
+#include "Score.h"
 #include "SentTextBox.h"
 #include "WindowText.h"
 
@@ -79,6 +81,14 @@ void TfrmMain::ScoreChanged(const TScore &score)
     lBlueScore->setText(QString::number(score.Blue()));
 }
 
+// Told in the chat log too: a player watching the map, or away for a moment, still learns of it.
+void TfrmMain::LineScored(std::int32_t color, const TScore &score)
+{
+    const QString who = color == cvBlue ? QStringLiteral("Синий") : QStringLiteral("Красный");
+    FChatLog->Add(FromWindowText(
+        QStringLiteral("%1 собрал пять в ряд — %2:%3").arg(who).arg(score.Red()).arg(score.Blue())));
+}
+
 void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t color)
 {
     dgSpace->update();
@@ -88,8 +98,21 @@ void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t color)
         NoticeInBackground();
 }
 
+bool TfrmMain::ConfirmLeave()
+{
+    return !FGame->HasMarks() || AskConfirm(QStringLiteral("Прервать партию?"));
+}
+
+void TfrmMain::ShowGameEnd(const QString &text)
+{
+    lGameEnd->setText(text);
+    lGameEnd->setVisible(!text.isEmpty());
+}
+
 void TfrmMain::bNewGameClick()
 {
+    if (!ConfirmLeave())
+        return;
     LeaveGame([this] {
         if (FCloseWhenLeft) {
             FLeftGame = true;

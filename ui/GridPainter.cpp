@@ -9,6 +9,16 @@
 namespace
 {
 const QColor OutsideGray(0x80, 0x80, 0x80);
+// The last marks: a dark frame round the board view's cell, and the map's three pixels in the colour's
+// deeper shade, so that they stand out from the glyphs' lighter ones.
+const QColor LastMoveFrame(0x20, 0x20, 0x20);
+const QColor LastRedOnMap(0xB0, 0x00, 0x00);
+const QColor LastBlueOnMap(0x00, 0x20, 0xB0);
+
+QColor LastMoveOnMap(std::int32_t value)
+{
+    return value == cvBlue || value == cvBlueScored ? LastBlueOnMap : LastRedOnMap;
+}
 
 int ImageIndex(std::int32_t value)
 {
@@ -41,8 +51,14 @@ void TGridPainter::DrawSpaceCell(QPainter &painter, const TSpace &space, const T
     // The grid marks its current cell; the board view shows no current cell.
     if (state.Selected)
         painter.fillRect(rect, grid.BackgroundColor());
-    DrawValue(painter, ilBig(), space.GetCell(FViewport.SpaceLeft() + column, FViewport.SpaceTop() + row),
-              rect);
+    const std::int32_t x = FViewport.SpaceLeft() + column;
+    const std::int32_t y = FViewport.SpaceTop() + row;
+    DrawValue(painter, ilBig(), space.GetCell(x, y), rect);
+    if (LastMoveAt(x, y)) {
+        painter.setPen(LastMoveFrame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
 }
 
 void TGridPainter::DrawMapCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column,
@@ -50,8 +66,12 @@ void TGridPainter::DrawMapCell(QPainter &painter, const TSpace &space, const TDr
 {
     if (state.Selected)
         painter.fillRect(rect, grid.BackgroundColor());
-    DrawValue(painter, ilSmall(), space.GetCell(FViewport.MapLeft() + column, FViewport.MapTop() + row),
-              rect);
+    const std::int32_t x = FViewport.MapLeft() + column;
+    const std::int32_t y = FViewport.MapTop() + row;
+    const std::int32_t value = space.GetCell(x, y);
+    DrawValue(painter, ilSmall(), value, rect);
+    if (LastMoveAt(x, y))
+        painter.fillRect(rect, LastMoveOnMap(value));
 
     // The dotted frame outlines the board view: one dot at the corner of each cell on its border.
     constexpr int reach = TViewport::FrameReach;

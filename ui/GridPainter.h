@@ -2,13 +2,17 @@
 
 #include "DrawGrid.h"
 
+#include <cstdint>
+#include <functional>
+
 class QPainter;
 class QRect;
 class TSpace;
 class TViewport;
 
 // Draws one cell of the board view or of the overview map: the mark of the board cell it shows, grey
-// outside the stored board, and on the map the dotted frame that outlines the board view.
+// outside the stored board, each side's last mark outlined on the board view and a shade stronger on the
+// map, and on the map the dotted frame that outlines the board view.
 class TGridPainter
 {
 public:
@@ -19,6 +23,11 @@ public:
     void DrawMapCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column, int row,
                      const QRect &rect, TGridDrawState state) const;
 
+    // Whether board cell (x, y) holds a side's last mark; none is marked while unset.
+    std::function<bool(std::int32_t x, std::int32_t y)> IsLastMove;
+
 private:
+    bool LastMoveAt(std::int32_t x, std::int32_t y) const { return IsLastMove && IsLastMove(x, y); }
+
     const TViewport &FViewport;
 };

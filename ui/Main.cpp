@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,6 +46,16 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->show();
     };
     AskForAttention = [this] { AskDesktopForAttention(); };
+    AskConfirm = [this](const QString &text) {
+        QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
     CursorPos = [] { return QCursor::pos(); };
 
     FGame = std::make_unique<TGame>(static_cast<TGameObserver &>(*this));
@@ -90,10 +101,14 @@ void TfrmMain::ConnectControls()
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    connect(bCancelJoin, &QPushButton::clicked, this, [this] { Guarded([this] { bCancelJoinClick(); }); });
+    connect(cbLevel, &QComboBox::activated, this, [this] { Guarded([this] { ChooseOption(2); }); });
+    connect(eServerName, &QLineEdit::textEdited, this, [this] { Guarded([this] { ChooseOption(1); }); });
 }
 
 void TfrmMain::BindGrids()
 {
+    FGridPainter.IsLastMove = [this](std::int32_t x, std::int32_t y) { return FGame->IsLastMove(x, y); };
     dgSpace->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
         dgSpaceDrawCell(painter, c, r, rect, state);
     };
@@ -137,6 +152,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::FormCloseQuery(QCloseEvent *event)
 {
+    // A close that comes back once the leave is over, or one made while leaving, was agreed to already.
+    if (!FLeftGame && !FGame->Session().IsLeaving() && !ConfirmLeave()) {
+        event->ignore();
+        return;
+    }
     if (!FLeftGame) {
         event->ignore();
         // The joiner waits for the creator: the close goes ahead when that leave is over, whether the close
@@ -172,8 +192,15 @@ bool TfrmMain::Terminating() const
 
 void TfrmMain::WMResetGame()
 {
-    if (!Terminating())
-        ResetGame();
+    if (Terminating())
+        return;
+    const bool played = FGame->Started();
+    ResetGame();
+    // The opponent ended it: left, started anew or lost the connection.
+    if (played)
+        ShowGameEnd(QStringLiteral("Соперник вышел. Счёт %1:%2")
+                        .arg(FGame->Score().Red())
+                        .arg(FGame->Score().Blue()));
 }
 
 void TfrmMain::PostResetGame()

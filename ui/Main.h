@@ -113,6 +113,9 @@ protected:
     // Asks the desktop for the player's attention (MainAttention.cpp); replaced so that a test counts the
     // requests without a desktop.
     std::function<void()> AskForAttention;
+    // Asks a yes-or-no question (Enter: yes, Esc: no) and returns the answer; replaced so that nothing
+    // blocks.
+    std::function<bool(const QString &text)> AskConfirm;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -137,8 +140,11 @@ private:
 
     // --- The start panel: the role, creating and joining, the waiting panel (StartPanel.cpp) ---
     void rgGameOptionsClick();
+    // The item at index chosen as by its click: by the level box and the host box.
+    void ChooseOption(int index);
     void bExitClick();
     void bOkClick();
+    void bCancelJoinClick();
     void JoinFailed(TLineClient::TFailure reason) override;
     // The second line of the failed join's message box; empty when there is nothing plain to say.
     static QString JoinFailureText(TLineClient::TFailure reason);
@@ -154,10 +160,15 @@ private:
     void GameStarted() override;
     void MyTurnChanged(bool myTurn) override;
     void ScoreChanged(const TScore &score) override;
+    void LineScored(std::int32_t color, const TScore &score) override;
     void ShowOpponentName(const QByteArray &name) override;
     void AddChatLine(const QByteArray &line) override;
     void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
     void bNewGameClick();
+    // Asks before a game with marks is left; true when there is none or the player agrees.
+    bool ConfirmLeave();
+    // The start panel's line after the opponent ended the game, or none.
+    void ShowGameEnd(const QString &text);
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
@@ -269,6 +280,10 @@ private:
     TStarfield *Starfield;
     TStaticText *stConnection;
     TJoinAddressList *wJoinAddresses;
+    // The joiner's way back while it connects.
+    QPushButton *bCancelJoin;
+    // Under the radio group, left of the buttons: how the last game ended, until the next choice.
+    QLabel *lGameEnd;
     // Grows while the creator's waiting panel shows the addresses.
     int FBeginHeight = 207;
 

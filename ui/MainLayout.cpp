@@ -237,7 +237,6 @@ void TfrmMain::CreateStartPanel()
     // Sits inside the radio group's frame, right of the second item, so it must lie above the group.
     eServerName = Named(new QLineEdit(QStringLiteral("localhost"), pBegin), "eServerName");
     eServerName->setGeometry(232, 120, 144, 21);
-    eServerName->setEnabled(false);
     eServerName->raise();
 
     // The computer's level, in the same place beside the third item.
@@ -245,11 +244,14 @@ void TfrmMain::CreateStartPanel()
     cbLevel->addItems({QStringLiteral("Лёгкий"), QStringLiteral("Средний"), QStringLiteral("Сильный")});
     cbLevel->setCurrentIndex(1);
     cbLevel->setGeometry(232, 120 + ComputerItemHeight, 144, 21);
-    cbLevel->setEnabled(false);
     cbLevel->raise();
 
     bExit = NewButton("bExit", QStringLiteral("Выход"), pBegin, QRect(309, 166 + ComputerItemHeight, 75, 25));
     bOk = NewButton("bOk", QStringLiteral("Ok"), pBegin, QRect(226, 166 + ComputerItemHeight, 75, 25));
+    lGameEnd = NewLabel("lGameEnd", QString(), pBegin);
+    lGameEnd->setGeometry(16, 166 + ComputerItemHeight, 202, 25);
+    lGameEnd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lGameEnd->hide();
 
     pWaitConnection = NewPanel("pWaitConnection", pBegin, QFrame::Panel, QFrame::Raised, 1);
     pWaitConnection->setGeometry(75, 75, 250, 57);
@@ -274,6 +276,9 @@ void TfrmMain::CreateStartPanel()
     wJoinAddresses = Named(new TJoinAddressList(pWaitConnection), "wJoinAddresses");
     wJoinAddresses->setFont(WindowFont(11));
     wJoinAddresses->hide();
+    bCancelJoin = NewButton("bCancelJoin", QStringLiteral("Отмена"), pWaitConnection, QRect(85, 59, 80, 25));
+    bCancelJoin->setFont(WindowFont(11));
+    bCancelJoin->hide();
 
     // Lies above everything else until a game starts.
     pBegin->raise();
@@ -292,7 +297,8 @@ void TfrmMain::SetTabOrder()
                                     rgGameOptions->Item(2),
                                     cbLevel,
                                     bOk,
-                                    bExit};
+                                    bExit,
+                                    bCancelJoin};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -326,6 +332,9 @@ void TfrmMain::PlaceWaitingPanel(bool withAddresses)
     constexpr int starsHeight = 55;
     QRect panel(75, 75, 250, starsHeight + 2);
     wJoinAddresses->setVisible(withAddresses);
+    // The joiner's panel grows by a row for "Отмена", below the stars.
+    if (bCancelJoin->isVisibleTo(pWaitConnection))
+        panel.setHeight(starsHeight + 2 + 31);
     if (withAddresses) {
         // Across the start panel below its header, down to just above the buttons.
         panel = QRect(8, 30, 384, 0);
@@ -340,5 +349,6 @@ void TfrmMain::PlaceWaitingPanel(bool withAddresses)
     FBeginHeight = std::max(DesignBeginHeight, panel.bottom() + 1 + 8 + 25 + 8);
     bOk->move(226, FBeginHeight - 41);
     bExit->move(309, FBeginHeight - 41);
+    lGameEnd->move(16, FBeginHeight - 41);
     LayoutControls();
 }

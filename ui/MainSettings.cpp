@@ -5,9 +5,13 @@
 #include "Help.h"
 #include "Main.h"
 #include "PortMappingKey.h"
+#include "RadioGroup.h"
 #include "SoundKey.h"
+#include "StartChoiceKeys.h"
+#include "WindowText.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -64,6 +68,12 @@ void TfrmMain::LoadSettingsAtCreate()
     FPortMapping = TPortMappingKey::Read(AppIniFileStorage);
     FSound = TSoundKey::Read(AppIniFileStorage, PlatformBeeps());
     fsMain = std::make_unique<TWindowStateStore>(AppIniFileStorage, *this, *ePlayerName);
+    // The start panel as the player left it: the choice, the level and the host.
+    const TStartChoice choice = TStartChoiceKeys::Read(AppIniFileStorage);
+    rgGameOptions->SetItemIndex(choice.GameOption);
+    rgGameOptionsClick();
+    cbLevel->setCurrentIndex(choice.Level);
+    eServerName->setText(ToWindowText(choice.ServerName));
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -105,5 +115,8 @@ void TfrmMain::SaveSettingsAtDestroy()
     // After the window's keys, so that a new file holds them first and in their usual order.
     TPortMappingKey::Write(AppIniFileStorage, FPortMapping);
     TSoundKey::Write(AppIniFileStorage, FSound);
+    // The newest keys last, so that an older file keeps its order.
+    TStartChoiceKeys::Write(AppIniFileStorage, {rgGameOptions->ItemIndex(), cbLevel->currentIndex(),
+                                                FromWindowText(eServerName->text())});
     AppIniFileStorage.WriteSettingsFile();
 }

@@ -25,6 +25,7 @@ void TfrmMain::SetWaiting(bool value)
     bExit->setEnabled(true);
     // The creator's copy buttons stay usable.
     pWaitConnection->setEnabled(true);
+    bCancelJoin->setVisible(value && FGame->Role() == TGame::TRole::roJoin);
     PlaceWaitingPanel(value && creating);
     if (value && creating)
         ShowJoinAddresses();
@@ -36,12 +37,20 @@ void TfrmMain::SetWaiting(bool value)
 
 void TfrmMain::rgGameOptionsClick()
 {
+    ShowGameEnd(QString());
     const int index = rgGameOptions->ItemIndex();
     FGame->ChooseRole(index == 0   ? TGame::TRole::roCreate
                       : index == 2 ? TGame::TRole::roComputer
                                    : TGame::TRole::roJoin);
-    eServerName->setEnabled(FGame->Role() == TGame::TRole::roJoin);
-    cbLevel->setEnabled(FGame->Role() == TGame::TRole::roComputer);
+}
+
+// Both boxes stay usable whatever is chosen: using one chooses its item, so "Ok" starts what was set up.
+void TfrmMain::ChooseOption(int index)
+{
+    if (rgGameOptions->ItemIndex() == index)
+        return;
+    rgGameOptions->SetItemIndex(index);
+    rgGameOptionsClick();
 }
 
 void TfrmMain::bExitClick()
@@ -51,6 +60,7 @@ void TfrmMain::bExitClick()
 
 void TfrmMain::bOkClick()
 {
+    ShowGameEnd(QString());
     QByteArray name = OneLineOfTypedText(*ePlayerName);
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
@@ -82,6 +92,14 @@ void TfrmMain::bOkClick()
         name = FromWindowText(QStringLiteral("Синий"));
     lBlueName->setText(ToWindowText(name));
     FGame->StartJoining(name, eServerName->text());
+}
+
+// The connect is dropped at once, lookups and rounds still under way with it, so nothing it started can
+// report back later; the panel is the start panel again.
+void TfrmMain::bCancelJoinClick()
+{
+    ResetGame();
+    bOk->setFocus();
 }
 
 void TfrmMain::JoinFailed(TLineClient::TFailure reason)

@@ -25,6 +25,13 @@ public:
     int ResetsPosted = 0;
     int ScoreChanges = 0;
     int TakeBacks = 0;
+    // Each line scored: its colour and the score after it.
+    struct TScored {
+        std::int32_t Color;
+        std::int64_t Red, Blue;
+        bool operator==(const TScored &) const = default;
+    };
+    QList<TScored> Scored;
     QByteArray OpponentName;
     QByteArrayList Chat;
     // "peer's: reason" or "own: reason".
@@ -34,6 +41,10 @@ public:
     void SpaceChanged(std::uint32_t) override {}
     void TurnDone(std::int32_t, std::int32_t, std::int32_t) override {}
     void ScoreChanged(const TScore &) override { ++ScoreChanges; }
+    void LineScored(std::int32_t color, const TScore &score) override
+    {
+        Scored.append({color, score.Red(), score.Blue()});
+    }
     void MyTurnChanged(bool) override {}
     void GameStarted() override { Started = true; }
     void ShowOpponentName(const QByteArray &name) override { OpponentName = name; }
@@ -158,7 +169,16 @@ void TGameTest::wholeGameToAFive()
         QCOMPARE(side->Game.Score().Red(), 1);
         QCOMPARE(side->Game.Score().Blue(), 0);
         QCOMPARE(side->Observer.ScoreChanges, 1);
+        // The five is told once on each side, with the colour that made it and the score after it.
+        QCOMPARE(side->Observer.Scored, QList<TRecorder::TScored>({{cvRed, 1, 0}}));
         QCOMPARE(side->Observer.Refused, QByteArrayList());
+        // Each side's last mark is known on both boards, the player's own as well as the peer's.
+        const TGame::TLastMove &lastRed = side->Game.LastMove(cvRed);
+        const TGame::TLastMove &lastBlue = side->Game.LastMove(cvBlue);
+        QVERIFY(lastRed.Placed && lastRed.X == 4 && lastRed.Y == 0);
+        QVERIFY(lastBlue.Placed && lastBlue.X == 3 && lastBlue.Y == 1);
+        QVERIFY(side->Game.IsLastMove(4, 0) && side->Game.IsLastMove(3, 1));
+        QVERIFY(!side->Game.IsLastMove(3, 0) && !side->Game.IsLastMove(2, 1));
     }
     QCOMPARE(red.Game.Session().PlayerColor(), int(cvRed));
     QCOMPARE(blue.Game.Session().PlayerColor(), int(cvBlue));
@@ -170,6 +190,8 @@ void TGameTest::wholeGameToAFive()
     QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvEmpty));
     QCOMPARE(red.Game.Score().Red(), 1);
     QVERIFY(!red.Game.MyTurn());
+    QVERIFY(!red.Game.LastMove(cvRed).Placed && !red.Game.LastMove(cvBlue).Placed);
+    QVERIFY(!red.Game.IsLastMove(4, 0));
 }
 
 // The boards can only differ when a side is wrong; the wire then carries the refusal as a 500 answer, and
@@ -408,6 +430,10 @@ void TGameTest::takeBackAgainstTheComputer()
     QCOMPARE(space.GetCell(computersFirst.X, computersFirst.Y), int(cvBlue));
     QCOMPARE(red.Game.Session().LastTurnX(), computersFirst.X);
     QCOMPARE(red.Game.Session().LastTurnY(), computersFirst.Y);
+    // The marked last moves are each side's last mark still on the board.
+    QVERIFY(red.Game.IsLastMove(0, 0));
+    QVERIFY(red.Game.IsLastMove(computersFirst.X, computersFirst.Y));
+    QVERIFY(!red.Game.IsLastMove(answer.X, answer.Y));
     for (std::int32_t x = 10; x < 14; ++x)
         QCOMPARE(space.GetCell(x, 10), int(makesFive ? cvRed : cvEmpty));
     QCOMPARE(red.Game.Score().Red(), 0);

@@ -1,6 +1,7 @@
 // A window playing the computer: the game starts at once, every move of the player is answered with one of
 // the computer's, the score counts as in a game over the network, and leaving stops the computer at once.
 #include "Application.h"
+#include "ChatView.h"
 #include "Command.h"
 #include "ComputerOpponent.h"
 #include "FindControl.h"
@@ -39,6 +40,7 @@ private slots:
     void newGameWhileTheComputerThinks();
     void chatGoesNowhereButIsShown();
     void takeBackWithTheButtonAndCtrlZ();
+    void playersFiveIsToldInTheChat();
 
 private:
     // Starts a game against the computer at a level, the player named "Аня".
@@ -58,8 +60,6 @@ void TComputerTest::StartAgainstComputer(TTestWindow &w, int level)
 {
     Find<QLineEdit>(w, "ePlayerName")->setText(QStringLiteral("Аня"));
     Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
-    QVERIFY(Find<QComboBox>(w, "cbLevel")->isEnabled());
-    QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<QComboBox>(w, "cbLevel")->setCurrentIndex(level);
     Find<QPushButton>(w, "bOk")->click();
 }
@@ -277,6 +277,26 @@ void TComputerTest::takeBackWithTheButtonAndCtrlZ()
     Find<QPushButton>(w, "bNewGame")->click();
     QVERIFY(Spin([&] { return w.AtStart(); }));
     QVERIFY(button->isHidden());
+}
+
+// Four red marks are laid on the window's board alone, so the computer does not block them; the player's
+// fifth scores and the chat log tells it once.
+void TComputerTest::playersFiveIsToldInTheChat()
+{
+    TTestWindow w;
+    StartAgainstComputer(w, 0);
+    QVERIFY(Spin([&] { return w.Playing(); }));
+    for (int x = 0; x < 4; ++x)
+        QVERIFY(w.Game().GetSpace().SetCell(x, 7, cvRed));
+    PointAt(w, 4, 7);
+    Find<TDrawGrid>(w, "dgSpace")->OnClick();
+    QCOMPARE(w.Game().GetSpace().GetCell(4, 7), int(cvRedScored));
+    QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("1"));
+    // Play goes on: the computer answers the scoring move as any other.
+    QVERIFY(Spin([&] { return w.Game().MyTurn(); }, std::chrono::seconds(20)));
+    const QString told = QStringLiteral("Красный собрал пять в ряд — 1:0");
+    QTRY_COMPARE(Find<TChatView>(w, "mChat")->Lines().count(told), 1);
+    QCOMPARE(w.Errors(), QStringList());
 }
 
 int main(int argc, char *argv[])

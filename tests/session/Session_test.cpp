@@ -1,10 +1,12 @@
 #include "Application.h"
+#include "ChatView.h"
 #include "DrawGrid.h"
 #include "FindControl.h"
 #include "Game.h"
 #include "GameDriver.h"
 #include "HostLookup.h"
 #include "Main.h"
+#include "RadioGroup.h"
 #include "RawPeer.h"
 #include "TestWindow.h"
 #include "WindowText.h"
@@ -13,11 +15,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -62,6 +69,47 @@ bool WaitFor(TRawPeer &peer, const QByteArray &text)
     return QTest::qWaitFor([&] { return peer.Received.contains(text); }, 5000);
 }
 
+// A listening port on loopback that never accepts, its queue filled by connections of its own: further
+// connection requests are dropped by the system and their connects hang.
+class TFullListener
+{
+public:
+    TFullListener()
+    {
+        FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(FSocket, 0) != 0 ||
+            ::getsockname(FSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+        for (QTcpSocket &filler : FFillers)
+            filler.connectToHost(QHostAddress::LocalHost, FPort);
+        QTest::qWait(200);
+    }
+    ~TFullListener()
+    {
+        if (FSocket >= 0)
+            ::close(FSocket);
+    }
+    quint16 Port() const { return FPort; }
+    // A probe's connect has not gone through.
+    bool IsFull()
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, FPort);
+        return FPort != 0 && !probe.waitForConnected(300);
+    }
+
+private:
+    int FSocket = -1;
+    quint16 FPort = 0;
+    QTcpSocket FFillers[3];
+};
+
 } // namespace
 
 class TSessionTest : public QObject
@@ -72,6 +120,9 @@ private slots:
     void eitherSideLeavesWithNewGame_data();
     void eitherSideLeavesWithNewGame();
     void theRoleComesWithTheStart();
+    void leavingAGameWithMarksAsks_data();
+    void leavingAGameWithMarksAsks();
+    void nothingAskedWithoutMarks();
     void closingEitherWindowResetsThePeer_data();
     void closingEitherWindowResetsThePeer();
     void secondJoinerIsTurnedAwayWhileTheGameGoesOn();
@@ -79,6 +130,7 @@ private slots:
     void joiningNobodyShowsTheMessageAndUnlocks_data();
     void joiningNobodyShowsTheMessageAndUnlocks();
     void failedListenShowsTheErrorAndUnlocks();
+    void cancelledJoinStopsAtOnce();
     void peerIsChecked_data();
     void peerIsChecked();
     void refusedMovesShowInTheChat_data();
@@ -126,6 +178,11 @@ void TSessionTest::wholeGameBetweenTwoWindows()
         QCOMPARE(Find<QLabel>(creator, "lTurn")->text(), QStringLiteral("Ваш ход"));
     }
     for (TTestWindow *w : {&creator, &joiner}) {
+        // The five is told once in each chat log, with the colour that made it and the score.
+        QTRY_COMPARE(w->LastChatLine(), QStringLiteral("Красный собрал пять в ряд — 1:0"));
+        QCOMPARE(
+            Find<TChatView>(*w, "mChat")->Lines().count(QStringLiteral("Красный собрал пять в ряд — 1:0")),
+            1);
         QCOMPARE(Find<QLabel>(*w, "lRedScore")->text(), QStringLiteral("1"));
         QCOMPARE(Find<QLabel>(*w, "lBlueScore")->text(), QStringLiteral("0"));
         for (int x = -2; x <= 2; ++x)
@@ -172,6 +229,88 @@ void TSessionTest::eitherSideLeavesWithNewGame()
 
     // Both can play again.
     QVERIFY(StartPlaying(creator, joiner));
+}
+
+void TSessionTest::leavingAGameWithMarksAsks_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<bool>("agree");
+    for (const char *exit : {"bNewGame", "bExitBottomRight", "close"}) {
+        QTest::addRow("%s, no", exit) << QString::fromLatin1(exit) << false;
+        QTest::addRow("%s, yes", exit) << QString::fromLatin1(exit) << true;
+    }
+}
+
+// "Новая игра", "Выход" and closing the window each ask once; "no" leaves the game as it was, "yes" leaves
+// it, and the opponent's start panel tells that and the final score until its next choice.
+void TSessionTest::leavingAGameWithMarksAsks()
+{
+    QFETCH(QString, exit);
+    QFETCH(bool, agree);
+    TTestWindow creator;
+    TTestWindow joiner;
+    QVERIFY(StartPlaying(creator, joiner));
+    // Four red marks laid on both boards: the creator's fifth scores on both sides.
+    for (int x = 0; x < 4; ++x) {
+        QVERIFY(creator.Game().GetSpace().SetCell(x, 0, cvRed));
+        QVERIFY(joiner.Game().GetSpace().SetCell(x, 0, cvRed));
+    }
+    Play(creator, 4, 0);
+    QTRY_COMPARE(joiner.Game().Score().Red(), 1);
+
+    joiner.ConfirmAnswer = agree;
+    if (exit == QLatin1String("close"))
+        joiner.close();
+    else
+        Find<QPushButton>(joiner, exit.toLatin1().constData())->click();
+    QCOMPARE(joiner.Confirms, QStringList{QStringLiteral("Прервать партию?")});
+    if (!agree) {
+        QTest::qWait(50);
+        QVERIFY(joiner.Playing() && creator.Playing());
+        QVERIFY(joiner.isVisible());
+        QCOMPARE(joiner.Game().GetSpace().GetCell(4, 0), int(cvRedScored));
+        QCOMPARE(creator.ResetsPosted, 0);
+        return;
+    }
+    QTRY_VERIFY(creator.AtStart());
+    QLabel *said = Find<QLabel>(creator, "lGameEnd");
+    QCOMPARE(said->text(), QStringLiteral("Соперник вышел. Счёт 1:0"));
+    QVERIFY(said->isVisible());
+    if (exit == QLatin1String("bNewGame")) {
+        QTRY_VERIFY(joiner.AtStart());
+        // The one who left is not told that the opponent did.
+        QVERIFY(Find<QLabel>(joiner, "lGameEnd")->isHidden());
+    } else {
+        QTRY_VERIFY(joiner.isHidden());
+    }
+    QVERIFY(creator.Confirms.isEmpty());
+    // The next choice takes the line away.
+    Find<TRadioGroup>(creator, "rgGameOptions")->Item(1)->click();
+    QVERIFY(said->isHidden());
+}
+
+// No marks, no question: at the start panel, while the creator waits, and in a game nobody has moved in.
+void TSessionTest::nothingAskedWithoutMarks()
+{
+    TTestWindow idle;
+    Find<QPushButton>(idle, "bExit")->click();
+    QTRY_VERIFY(idle.isHidden());
+
+    TTestWindow waiting;
+    CreateGame(waiting, QStringLiteral("Аня"));
+    QVERIFY(!Find<QFrame>(waiting, "pWaitConnection")->isHidden());
+    Find<QPushButton>(waiting, "bExit")->click();
+    QTRY_VERIFY(waiting.isHidden());
+
+    TTestWindow creator;
+    TTestWindow joiner;
+    QVERIFY(StartPlaying(creator, joiner));
+    Find<QPushButton>(creator, "bNewGame")->click();
+    QTRY_VERIFY(creator.AtStart() && joiner.AtStart());
+    for (TTestWindow *w : {&idle, &waiting, &creator, &joiner})
+        QCOMPARE(w->Confirms, QStringList());
+    // The one left behind is told; there was no score yet.
+    QCOMPARE(Find<QLabel>(joiner, "lGameEnd")->text(), QStringLiteral("Соперник вышел. Счёт 0:0"));
 }
 
 // The window that joined one game creates the next and plays red in it; the other joins and plays blue.
@@ -312,6 +451,38 @@ void TSessionTest::joiningNobodyShowsTheMessageAndUnlocks()
     QVERIFY(joiner.AtStart());
     QVERIFY(Find<QLineEdit>(joiner, "ePlayerName")->isEnabled());
     QVERIFY(Find<QLineEdit>(joiner, "eServerName")->isEnabled());
+}
+
+// A join to a port on loopback whose listen queue is full: the system drops the connection requests, so the
+// connect neither succeeds nor fails before its time limit (1.5 s here), as towards an address that drops
+// packets. "Отмена" ends the wait at once, and the time limit passing afterwards brings no message, reset
+// or game.
+void TSessionTest::cancelledJoinStopsAtOnce()
+{
+    TFullListener full;
+    QVERIFY(full.IsFull());
+    TTestWindow joiner;
+    QPushButton *cancel = Find<QPushButton>(joiner, "bCancelJoin");
+    QVERIFY(cancel->isHidden());
+    JoinGame(joiner, QStringLiteral("Боря"), full.Port(), QStringLiteral("127.0.0.1"),
+             std::chrono::milliseconds(1500));
+    QTest::qWait(300);
+    QVERIFY(!joiner.Playing() && !joiner.AtStart());
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(joiner.AtStart());
+    QVERIFY(cancel->isHidden());
+
+    QTest::qWait(2000);
+    QVERIFY(joiner.AtStart());
+    QCOMPARE(joiner.Messages, QStringList());
+    QCOMPARE(joiner.ResetsPosted, 0);
+    QCOMPARE(joiner.Errors(), QStringList());
+
+    // The panel works as before: the next join plays.
+    TTestWindow creator;
+    QVERIFY(StartPlaying(creator, joiner));
 }
 
 void TSessionTest::failedListenShowsTheErrorAndUnlocks()

@@ -48,6 +48,34 @@ QSet<QPair<int, int>> FrameDots(const QImage &map)
     return dots;
 }
 
+// Which of the given board cells both grids show as a last mark: outlined on the board view and filled in
+// its colour's deeper shade on the map.
+const QColor LastMoveFrame(0x20, 0x20, 0x20);
+
+QSet<QPair<int, int>> LastMarks(TfrmMain &w, const QList<QPair<int, int>> &cells)
+{
+    const TDrawGrid &view = *Find<TDrawGrid>(w, "dgSpace");
+    const TDrawGrid &map = *Find<TDrawGrid>(w, "dgMap");
+    const QImage viewPicture = Picture(Find<TDrawGrid>(w, "dgSpace"));
+    const QImage mapPicture = Picture(Find<TDrawGrid>(w, "dgMap"));
+    QSet<QPair<int, int>> marked;
+    for (const auto &[x, y] : cells) {
+        const QRect onView = view.CellRect(x - w.View().SpaceLeft(), y - w.View().SpaceTop());
+        const bool framed = viewPicture.pixelColor(onView.topLeft()) == LastMoveFrame &&
+                            viewPicture.pixelColor(onView.bottomRight()) == LastMoveFrame &&
+                            viewPicture.pixelColor(onView.left() + 8, onView.top()) == LastMoveFrame;
+        const QRect onMap = map.CellRect(x - w.View().MapLeft(), y - w.View().MapTop());
+        const QColor middle = mapPicture.pixelColor(onMap.center());
+        const bool deep = middle == QColor(0xB0, 0x00, 0x00) || middle == QColor(0x00, 0x20, 0xB0);
+        // Both grids must agree: one without the other is a fault of its own.
+        if (framed != deep)
+            qWarning("(%d, %d): framed on the view %d, deep on the map %d", x, y, framed, deep);
+        if (framed && deep)
+            marked.insert({x, y});
+    }
+    return marked;
+}
+
 QSet<QPair<int, int>> ExpectedFrame(int cc, int cr)
 {
     QSet<QPair<int, int>> dots;
@@ -76,6 +104,7 @@ private slots:
     void frameOutlinesTheBoardView();
     void frameIsDrawnOverMarks();
     void scoredLineIsPaleOnBothGrids();
+    void lastMarkOfEachSideIsMarked();
     void movingTheFrameRepaintsBothFrameAreas();
 };
 
@@ -183,7 +212,8 @@ void TDrawingTest::frameOutlinesTheBoardView()
 void TDrawingTest::frameIsDrawnOverMarks()
 {
     TfrmMain w;
-    w.Game().DoTurn(-10, -10, cvBlue); // map cell (46, 46): the frame's top-left corner
+    // Map cell (46, 46): the frame's top-left corner. Set, not played, so that it is not a last move.
+    QVERIFY(w.Game().GetSpace().SetCell(-10, -10, cvBlue));
     const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
     QCOMPARE(map.pixelColor(138, 138), QColor(Qt::black));
     // The rest of the glyph is still there.
@@ -198,12 +228,61 @@ void TDrawingTest::scoredLineIsPaleOnBothGrids()
     QCOMPARE(Find<QLabel>(w, "lRedScore")->text(), QStringLiteral("1"));
     const QImage view = Picture(Find<TDrawGrid>(w, "dgSpace"));
     const QImage map = Picture(Find<TDrawGrid>(w, "dgMap"));
+    // The fifth mark is red's last move, outlined: inside its frame it is as pale as the others.
+    const QRect inside(1, 1, 14, 14);
     for (int x = 0; x < 5; ++x) {
-        QCOMPARE(CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), x + 10, 12),
-                 ExpectedGlyph(ilBig(), 2, QSize(16, 16), Find<TDrawGrid>(w, "dgSpace")->BackgroundColor()));
-        QCOMPARE(CellPicture(map, *Find<TDrawGrid>(w, "dgMap"), x + 56, 58),
-                 ExpectedGlyph(ilSmall(), 2, QSize(3, 3), Find<TDrawGrid>(w, "dgMap")->BackgroundColor()));
+        const QImage expected =
+            ExpectedGlyph(ilBig(), 2, QSize(16, 16), Find<TDrawGrid>(w, "dgSpace")->BackgroundColor());
+        const QImage cell = CellPicture(view, *Find<TDrawGrid>(w, "dgSpace"), x + 10, 12);
+        if (x < 4)
+            QCOMPARE(cell, expected);
+        else
+            QCOMPARE(cell.copy(inside), expected.copy(inside));
+        if (x < 4)
+            QCOMPARE(
+                CellPicture(map, *Find<TDrawGrid>(w, "dgMap"), x + 56, 58),
+                ExpectedGlyph(ilSmall(), 2, QSize(3, 3), Find<TDrawGrid>(w, "dgMap")->BackgroundColor()));
     }
+}
+
+// After every move exactly the last mark of each side is marked, the player's own as well as the peer's;
+// the marks move with the board when the view scrolls and are gone on a new board.
+void TDrawingTest::lastMarkOfEachSideIsMarked()
+{
+    TfrmMain w;
+    struct TStep {
+        int X, Y, Color;
+        QSet<QPair<int, int>> Marked;
+    };
+    const QList<TStep> steps = {
+        {0, 0, cvRed, {{0, 0}}},
+        {1, 0, cvBlue, {{0, 0}, {1, 0}}},
+        {2, 3, cvRed, {{2, 3}, {1, 0}}},
+        {-4, 5, cvBlue, {{2, 3}, {-4, 5}}},
+        {-3, -3, cvBlue, {{2, 3}, {-3, -3}}},
+    };
+    QList<QPair<int, int>> played;
+    for (const TStep &step : steps) {
+        w.Game().DoTurn(step.X, step.Y, step.Color);
+        played.append({step.X, step.Y});
+        QCOMPARE(LastMarks(w, played), step.Marked);
+    }
+    QCOMPARE(w.Game().LastMove(cvRed).X, 2);
+    QCOMPARE(w.Game().LastMove(cvBlue).Y, -3);
+
+    // Three cells right and two down: the view and the map show other cells, the same board cells marked.
+    QScrollBar *hor = Find<QScrollBar>(w, "sbHor");
+    QScrollBar *ver = Find<QScrollBar>(w, "sbVer");
+    const int left = w.View().SpaceLeft();
+    hor->setValue(hor->value() + 3);
+    ver->setValue(ver->value() + 2);
+    QVERIFY(w.View().SpaceLeft() != left);
+    QCOMPARE(LastMarks(w, played), steps.last().Marked);
+
+    w.ResetGame();
+    QVERIFY(LastMarks(w, played).isEmpty());
+    QVERIFY(!w.Game().LastMove(cvRed).Placed);
+    QVERIFY(!w.Game().LastMove(cvBlue).Placed);
 }
 
 void TDrawingTest::movingTheFrameRepaintsBothFrameAreas()

@@ -143,7 +143,10 @@ private slots:
         w.Game().JoinAddresses = [] { return Addresses; };
         JoinGame(w, QStringLiteral("Боря"), creator.serverPort());
         QVERIFY(!Find<QWidget>(w, "wJoinAddresses")->isVisibleTo(&w));
-        QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 57));
+        // One row taller than the stars, for "Отмена" below them.
+        QCOMPARE(Find<QFrame>(w, "pWaitConnection")->geometry(), QRect(75, 75, 250, 88));
+        QVERIFY(Find<QPushButton>(w, "bCancelJoin")->isVisible());
+        VerifyNothingClipped(w);
     }
 
     void routerOpensThePortUntilTheGameEnds_data()

@@ -8,14 +8,17 @@
 #include "LineFramer.h"
 #include "Main.h"
 #include "PortMapper.h"
+#include "RadioGroup.h"
 #include "SettingsFolder.h"
 #include "TestWindow.h"
 #include "WindowStateStore.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +48,9 @@ private slots:
     void portMappingKeySwitchesTheRouterRequest();
     void soundKeyIsKeptAfterTheOthers_data();
     void soundKeyIsKeptAfterTheOthers();
+    void startChoiceSurvivesTheNextRun_data();
+    void startChoiceSurvivesTheNextRun();
+    void startChoiceKeysOutOfRangeGiveTheDefaults();
     void nameAndPlacementSurviveTheNextRun_data();
     void nameAndPlacementSurviveTheNextRun();
     void badIntegerGoesToTheErrorBox_data();
@@ -117,6 +123,9 @@ void TMainSettingsTest::firstRunCreatesTheFileAtTheEnd()
                                 "ePlayerName_Text=Player\r\n"
                                 "PortMapping=1\r\n"
                                 "Sound=0\r\n"
+                                "GameOption=0\r\n"
+                                "Level=1\r\n"
+                                "ServerName=localhost\r\n"
                                 "\r\n";
     QCOMPARE(ReadFile(FPath), expected);
 }
@@ -180,6 +189,62 @@ void TMainSettingsTest::soundKeyIsKeptAfterTheOthers()
     QCOMPARE(file.count("Sound="), 1);
     QVERIFY2((file.indexOf("Sound=") < file.indexOf("PortMapping=")) == soundFirst, file.constData());
     QVERIFY(file.indexOf("ePlayerName_Text=") < file.indexOf("Sound="));
+}
+
+void TMainSettingsTest::startChoiceSurvivesTheNextRun_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("joining") << 1 << 0 << QStringLiteral("192.168.1.5")
+                             << QByteArray("GameOption=1\r\nLevel=0\r\nServerName=192.168.1.5\r\n");
+    QTest::newRow("the computer, strong")
+        << 2 << 2 << QStringLiteral("localhost")
+        << QByteArray("GameOption=2\r\nLevel=2\r\nServerName=localhost\r\n");
+    // A Cyrillic host name stays Windows-1251 in the file, as the player's name does.
+    QTest::newRow("creating, a Cyrillic host")
+        << 0 << 1 << QStringLiteral("дача")
+        << QByteArray("GameOption=0\r\nLevel=1\r\nServerName=\xe4\xe0\xf7\xe0\r\n");
+}
+
+// What the start panel showed at the end is there at the next start, and the game takes the role from it;
+// the keys follow the older ones.
+void TMainSettingsTest::startChoiceSurvivesTheNextRun()
+{
+    QFETCH(int, option);
+    QFETCH(int, level);
+    QFETCH(QString, host);
+    QFETCH(QByteArray, written);
+    {
+        TTestWindow w(twHidden, FPath);
+        Find<QLineEdit>(w, "eServerName")->setText(host);
+        Find<QComboBox>(w, "cbLevel")->setCurrentIndex(level);
+        Find<TRadioGroup>(w, "rgGameOptions")->Item(option)->click();
+    }
+    const QByteArray file = ReadFile(FPath);
+    QVERIFY2(file.endsWith(written + "\r\n"), file.constData());
+    QVERIFY2(file.indexOf("PortMapping=") < file.indexOf("GameOption="), file.constData());
+
+    TTestWindow w(twHidden, FPath);
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), option);
+    QCOMPARE(int(w.Game().Role()), option == 0   ? int(TGame::TRole::roCreate)
+                                   : option == 1 ? int(TGame::TRole::roJoin)
+                                                 : int(TGame::TRole::roComputer));
+    QCOMPARE(Find<QComboBox>(w, "cbLevel")->currentIndex(), level);
+    QCOMPARE(Find<QLineEdit>(w, "eServerName")->text(), host);
+}
+
+// A hand-edited file: numbers out of range or no numbers give the panel's defaults, and no error box.
+void TMainSettingsTest::startChoiceKeysOutOfRangeGiveTheDefaults()
+{
+    WriteFile(FPath, "[Main]\r\nGameOption=3\r\nLevel=abc\r\n");
+    TTestWindow w(twHidden, FPath);
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), 0);
+    QVERIFY(w.Game().Role() == TGame::TRole::roCreate);
+    QCOMPARE(Find<QComboBox>(w, "cbLevel")->currentIndex(), 1);
+    QCOMPARE(Find<QLineEdit>(w, "eServerName")->text(), QStringLiteral("localhost"));
+    QVERIFY(w.ErrorBoxes.isEmpty());
 }
 
 void TMainSettingsTest::nameAndPlacementSurviveTheNextRun_data()

@@ -201,9 +201,13 @@ const TControlRow ControlTable[] = {
     {"cbLevel", "QComboBox", "pBegin", QRect(232, 147, 144, 21), ""},
     {"bOk", "QPushButton", "pBegin", QRect(226, 193, 75, 25), "Ok"},
     {"bExit", "QPushButton", "pBegin", QRect(309, 193, 75, 25), "Выход"},
+    // Empty and hidden until the opponent ends a game.
+    {"lGameEnd", "QLabel", "pBegin", QRect(16, 193, 202, 25), ""},
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
+    // Shown only while the joiner connects.
+    {"bCancelJoin", "QPushButton", "pWaitConnection", QRect(85, 59, 80, 25), "Отмена"},
     // Filled and placed only while the creator waits.
     {"wJoinAddresses", "TJoinAddressList", "pWaitConnection", QRect(0, 0, 100, 30), ""},
 };
@@ -231,6 +235,9 @@ private slots:
     void playingState();
     void resetLeavesScoresNamesAndChat();
     void radioGroupChoosesTheRole();
+    void boxesChooseTheirItem_data();
+    void boxesChooseTheirItem();
+    void levelBoxThenOkPlaysTheComputer();
     void spaceWinCounts_data();
     void spaceWinCounts();
     void localMoveSendsFirstAndGivesUpTheTurnLast();
@@ -469,13 +476,70 @@ void TMainTest::resetLeavesScoresNamesAndChat()
 void TMainTest::radioGroupChoosesTheRole()
 {
     TfrmMain w;
-    QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
     QVERIFY(w.Game().Role() == TGame::TRole::roCreate);
-    QVERIFY(!Find<QLineEdit>(w, "eServerName")->isEnabled());
     Find<TRadioGroup>(w, "rgGameOptions")->Item(1)->click();
-    QVERIFY(w.Game().Role() != TGame::TRole::roCreate);
-    QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
+    QVERIFY(w.Game().Role() == TGame::TRole::roJoin);
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
+    QVERIFY(w.Game().Role() == TGame::TRole::roComputer);
+    // Whatever is chosen, both boxes can be used: using one chooses its item.
+    for (int item = 0; item < 3; ++item) {
+        Find<TRadioGroup>(w, "rgGameOptions")->Item(item)->click();
+        QVERIFY(Find<QLineEdit>(w, "eServerName")->isEnabled());
+        QVERIFY(Find<QComboBox>(w, "cbLevel")->isEnabled());
+    }
+}
+
+void TMainTest::boxesChooseTheirItem_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("levelBox");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("role");
+    QTest::newRow("level box, creating") << 0 << true << 2 << int(TGame::TRole::roComputer);
+    QTest::newRow("level box, joining") << 1 << true << 2 << int(TGame::TRole::roComputer);
+    QTest::newRow("host box, creating") << 0 << false << 1 << int(TGame::TRole::roJoin);
+    QTest::newRow("host box, computer") << 2 << false << 1 << int(TGame::TRole::roJoin);
+}
+
+// As the player does it: a level picked with the keyboard, a host typed.
+void TMainTest::boxesChooseTheirItem()
+{
+    QFETCH(int, before);
+    QFETCH(bool, levelBox);
+    QFETCH(int, after);
+    QFETCH(int, role);
+    TfrmMain w;
+    w.show();
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(before)->click();
+    if (levelBox) {
+        auto *level = Find<QComboBox>(w, "cbLevel");
+        const int index = level->currentIndex();
+        QTest::keyClick(level, Qt::Key_Down);
+        QCOMPARE(level->currentIndex(), index + 1);
+    } else {
+        QLineEdit *host = Find<QLineEdit>(w, "eServerName");
+        host->selectAll();
+        QTest::keyClicks(host, QStringLiteral("192.168.1.5"));
+        QCOMPARE(host->text(), QStringLiteral("192.168.1.5"));
+    }
+    QCOMPARE(Find<TRadioGroup>(w, "rgGameOptions")->ItemIndex(), after);
+    QCOMPARE(int(w.Game().Role()), role);
+}
+
+// The complaint itself: a level chosen while "Создать новую игра" is set, then "Ok", plays the computer
+// instead of waiting for a network opponent.
+void TMainTest::levelBoxThenOkPlaysTheComputer()
+{
+    TTestWindow w;
+    Find<TRadioGroup>(w, "rgGameOptions")->Item(0)->click();
+    QTest::keyClick(Find<QComboBox>(w, "cbLevel"), Qt::Key_Up);
+    QCOMPARE(Find<QComboBox>(w, "cbLevel")->currentIndex(), 0);
+    Find<QPushButton>(w, "bOk")->click();
+    QTRY_VERIFY(w.Playing());
+    QVERIFY(w.Game().Session().IsServer());
+    QTRY_COMPARE(Find<QLabel>(w, "lBlueName")->text(), QStringLiteral("Компьютер"));
+    QCOMPARE(w.Errors(), QStringList());
 }
 
 void TMainTest::spaceWinCounts_data()
@@ -601,7 +665,8 @@ void TMainTest::startUpFocusAndTabOrder()
                                        Find<TRadioGroup>(w, "rgGameOptions")->Item(2),
                                        Find<QComboBox>(w, "cbLevel"),
                                        Find<QPushButton>(w, "bOk"),
-                                       Find<QPushButton>(w, "bExit")};
+                                       Find<QPushButton>(w, "bExit"),
+                                       Find<QPushButton>(w, "bCancelJoin")};
     QList<QWidget *> chain;
     QWidget *next = Find<QLineEdit>(w, "eChat");
     do {

@@ -44,6 +44,8 @@ int main(int argc, char *argv[])
                             {-3, -2, 4}, {5, -1, 8}, {6, 6, 4}, {-1, -1, 8}, {2, 5, 4},  {-4, 4, 8}};
     for (const auto &m : moves)
         window.Game().DoTurn(m[0], m[1], m[2]);
+    // The five's line reaches the chat log first, as it did in the game.
+    QApplication::processEvents();
     Find<QPlainTextEdit>(window, "mChat")->appendPlainText(QStringLiteral("Алиса> Привет!"));
     Find<QPlainTextEdit>(window, "mChat")
         ->appendPlainText(QStringLiteral("Борис> Привет, играем до трёх линий?"));

@@ -23,6 +23,10 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
             OnBox(text);
     };
     AskForAttention = [this] { ++Alerts; };
+    AskConfirm = [this](const QString &text) {
+        Confirms << text;
+        return ConfirmAnswer;
+    };
     // A test never asks the real router; the one that needs a router aims this at a fake.
     Game().PortMapper().SetEnabled(false);
     if (show == twShown)

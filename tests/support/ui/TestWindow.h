@@ -21,7 +21,11 @@ public:
     // Caption and text of every error box, in order.
     QList<QPair<QString, QString>> ErrorBoxes;
     QStringList Messages;
-    // Runs at every box as it would be shown; a fuzzer stops there.
+    // Every question asked, and the answer the next ones get; a question is the player's choice, not a
+    // failure, so OnBox does not see it.
+    QStringList Confirms;
+    bool ConfirmAnswer = true;
+    // Runs at every error or message box as it would be shown; a fuzzer stops there.
     std::function<void(const QString &text)> OnBox;
     int ResetsPosted = 0;
     // Requests for the player's attention; the desktop is never asked and nothing beeps.
