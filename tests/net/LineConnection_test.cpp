@@ -90,7 +90,7 @@ enum class TStep {
     QueuedSliceRuns,      // the event loop comes round to the slice a full one queued
 };
 
-using TState = TLineConnection::TState;
+using TConnectionState = TLineConnection::TState;
 
 } // namespace
 
@@ -100,14 +100,14 @@ namespace
 {
 
 // Puts a new probe into a state the way a real connection gets there.
-void Prepare(TProbeConnection &probe, TState start)
+void Prepare(TProbeConnection &probe, TConnectionState start)
 {
     // Four lines: a slice of three, and LINE 4 waits for the next.
-    if (start != TState::Open)
+    if (start != TConnectionState::Open)
         probe.Feed("LINE 1\nLINE 2\nLINE 3\nLINE 4\n");
-    if (start == TState::Draining)
+    if (start == TConnectionState::Draining)
         probe.EndTransport();
-    if (start == TState::Closed)
+    if (start == TConnectionState::Closed)
         probe.Close();
     QCOMPARE(probe.State(), start);
     probe.Log.clear();
@@ -160,13 +160,13 @@ private slots:
 
 void TLineConnectionTest::moves_data()
 {
-    QTest::addColumn<TState>("start");
+    QTest::addColumn<TConnectionState>("start");
     QTest::addColumn<TStep>("step");
-    QTest::addColumn<TState>("next");
+    QTest::addColumn<TConnectionState>("next");
     QTest::addColumn<QStringList>("log");
 
     const QString tooLong = QString("readFailed ") + ProtocolMessages::LineTooLong;
-    using enum TState;
+    using enum TConnectionState;
     using enum TStep;
 
     QTest::newRow("open, a line: answered, and the transport may read on")
@@ -222,9 +222,9 @@ void TLineConnectionTest::moves_data()
 
 void TLineConnectionTest::moves()
 {
-    QFETCH(TState, start);
+    QFETCH(TConnectionState, start);
     QFETCH(TStep, step);
-    QFETCH(TState, next);
+    QFETCH(TConnectionState, next);
     QFETCH(QStringList, log);
 
     TProbeConnection probe;
@@ -234,7 +234,7 @@ void TLineConnectionTest::moves()
     Take(probe, step);
     QCOMPARE(probe.State(), next);
     QCOMPARE(probe.Log, log);
-    QCOMPARE(probe.IsOpen(), next != TState::Closed);
+    QCOMPARE(probe.IsOpen(), next != TConnectionState::Closed);
 }
 
 QTEST_GUILESS_MAIN(TLineConnectionTest)
