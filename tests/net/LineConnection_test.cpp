@@ -166,7 +166,7 @@ void TLineConnectionTest::moves_data()
     QTest::addColumn<QStringList>("log");
 
     const QString tooLong = QString("readFailed ") + ProtocolMessages::LineTooLong;
-    using enum TConnectionState;
+    using enum TLineConnection::TState;
     using enum TStep;
 
     QTest::newRow("open, a line: answered, and the transport may read on")
