@@ -38,15 +38,19 @@ test: format-check test-release test-sanitize
 test-release: build
 	ctest --preset default -j $(TEST_JOBS)
 
+# The sanitizer build holds the tests and what they run (its build preset names tavolk_tests), not the game
+# or the tools.
 test-sanitize: deps build-asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS)
 
-# The release build under clang: its warnings as errors.
+# The release build under clang, the benchmarks included: its warnings as errors.
 clang: deps build-clang/build.ninja
 	cmake --build --preset ci -j $(JOBS)
 
+# The benchmarks are not part of the default build; this builds them in the same folder, then runs each.
 bench: build
+	cmake --build --preset default --target tavolk_benches -j $(JOBS)
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 # New inputs go to build-fuzz/corpus/<target>; the committed seeds in tests/fuzz/corpus are only read.

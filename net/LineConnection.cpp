@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace
 {
 
@@ -35,7 +37,7 @@ TLineConnection::~TLineConnection() = default;
 
 void TLineConnection::WriteLine(QByteArrayView text)
 {
-    if (!FOpen)
+    if (!IsOpen())
         throw TProtocolError(ProtocolMessages::ConnectionClosed);
     if (text.contains('\r') || text.contains('\n'))
         throw TProtocolError("A line to send holds a line break.");
@@ -47,43 +49,76 @@ void TLineConnection::WriteLine(QByteArrayView text)
 
 void TLineConnection::Close()
 {
-    if (!FOpen)
-        return;
-    FOpen = false;
-    CloseTransport();
-    emit closed();
-    Finish();
+    Apply(TEvent::Close);
 }
 
 void TLineConnection::TransportEnded()
 {
-    if (!FOpen)
+    Apply(TEvent::TransportEnd);
+}
+
+// Every move of the connection's life. A connection ends once: each move into Closed reports how, and
+// nothing moves out of it. An end of the transport while lines still wait (or while a slice runs) waits for
+// them, so that the peer's last lines are handled before its end is reported.
+TLineConnection::TMove TLineConnection::Move(TState state, TEvent event, bool insideSlice)
+{
+    using enum TState;
+    if (state == Closed)
+        return {Closed, TOutcome::Nothing};
+    switch (event) {
+    case TEvent::Close:
+        return {Closed, TOutcome::ReportClosed};
+    case TEvent::TransportEnd:
+        if (state != Open || insideSlice)
+            return {Draining, TOutcome::Nothing};
+        return {Closed, TOutcome::ReportPeerClosed};
+    case TEvent::LineTooLong:
+        return {Closed, TOutcome::ReportReadFailed};
+    case TEvent::SliceFull:
+        return {state == Draining ? Draining : Backlogged, TOutcome::ScheduleSlice};
+    case TEvent::SliceDone:
+        if (state == Draining)
+            return {Closed, TOutcome::ReportPeerClosed};
+        return {Open, TOutcome::ReadMore};
+    }
+    return {state, TOutcome::Nothing};
+}
+
+void TLineConnection::Apply(TEvent event)
+{
+    const TMove move = Move(FState, event, FInsideSlice);
+    FState = move.Next;
+    // The state is already Closed when a report goes out, so that whatever a listener does sees it closed; a
+    // listener may even delete the connection, and then nothing more is reported.
+    const QPointer<TLineConnection> self(this);
+    switch (move.Outcome) {
+    case TOutcome::Nothing:
         return;
-    if (HasBacklog()) {
-        FTransportEnded = true;
+    case TOutcome::ReportClosed:
+        CloseTransport();
+        emit closed();
+        break;
+    case TOutcome::ReportPeerClosed:
+        emit peerClosed();
+        break;
+    case TOutcome::ReportReadFailed:
+        CloseTransport();
+        emit readFailed(ProtocolMessages::LineTooLong);
+        break;
+    case TOutcome::ScheduleSlice:
+        ScheduleLines();
+        return;
+    case TOutcome::ReadMore:
+        ReceiveMore();
         return;
     }
-    ReportTransportEnd();
-}
-
-void TLineConnection::ReportTransportEnd()
-{
-    FOpen = false;
-    emit peerClosed();
-    Finish();
-}
-
-void TLineConnection::Finish()
-{
-    if (FEndReported)
-        return;
-    FEndReported = true;
-    emit ended();
+    if (self)
+        emit ended();
 }
 
 void TLineConnection::Receive(QByteArrayView bytes)
 {
-    if (!FOpen)
+    if (!IsOpen())
         return;
     FFramer.Append(bytes);
     HandleLines();
@@ -91,7 +126,7 @@ void TLineConnection::Receive(QByteArrayView bytes)
 
 void TLineConnection::ReceiveFrom(QIODevice &device, qint64 maxBytes)
 {
-    if (!FOpen)
+    if (!IsOpen())
         return;
     FFramer.AppendFrom(device, maxBytes);
     HandleLines();
@@ -100,57 +135,50 @@ void TLineConnection::ReceiveFrom(QIODevice &device, qint64 maxBytes)
 void TLineConnection::HandleLines()
 {
     // A handler that spins an event loop must not start a second slice: this one goes on when it returns.
-    if (FHandling || !FOpen)
+    if (FInsideSlice || !IsOpen())
         return;
     const QPointer<TLineConnection> self(this);
-    FHandling = true;
-    FBacklog = false;
+    FInsideSlice = true;
     QElapsedTimer clock;
     clock.start();
     QByteArray line;
-    for (int handled = 0; FOpen; ++handled) {
-        if (handled == MaxLinesPerSlice || clock.nsecsElapsed() >= SliceTimeNs) {
-            FBacklog = true;
+    std::optional<TEvent> end;
+    for (int handled = 0; IsOpen(); ++handled) {
+        if (SliceIsFull(handled, clock.nsecsElapsed())) {
+            end = TEvent::SliceFull;
             break;
         }
         const TLineFramer::TFrameStatus status = FFramer.TakeLine(line);
-        if (status == TLineFramer::fsNeedMore)
+        if (status == TLineFramer::fsNeedMore) {
+            end = TEvent::SliceDone;
             break;
+        }
         if (status == TLineFramer::fsTooLong) {
-            FOpen = false;
-            CloseTransport();
-            emit readFailed(ProtocolMessages::LineTooLong);
+            Apply(TEvent::LineTooLong);
             if (self)
-                Finish();
-            break;
+                FInsideSlice = false;
+            return;
         }
         HandleLine(line);
         if (!self)
             return;
     }
-    if (!self)
-        return;
-    FHandling = false;
-    if (!FOpen)
-        return;
-    if (FBacklog)
-        ScheduleLines();
-    else if (FTransportEnded)
-        ReportTransportEnd();
-    else
-        ReceiveMore();
+    FInsideSlice = false;
+    // A handler that closed the connection ended the slice as well.
+    if (end)
+        Apply(*end);
 }
 
 void TLineConnection::ScheduleLines()
 {
-    if (FSliceScheduled)
+    if (FSliceQueued)
         return;
-    FSliceScheduled = true;
+    FSliceQueued = true;
     // Queued on this connection: one deleted before the event loop comes round handles nothing more.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            FSliceScheduled = false;
+            FSliceQueued = false;
             HandleLines();
         },
         Qt::QueuedConnection);
@@ -159,7 +187,7 @@ void TLineConnection::ScheduleLines()
 void TLineConnection::HandleLine(const QByteArray &line)
 {
     emit lineReceived(line);
-    if (line.isEmpty() || !FOpen)
+    if (line.isEmpty() || !IsOpen())
         return;
     QByteArray parameterText;
     if (const TCommandEntry *entry = FCommands.Find(line, &parameterText)) {
@@ -194,7 +222,7 @@ void TLineConnection::Dispatch(const TCommandEntry &entry, const QByteArray &lin
 
 bool TLineConnection::TryWrite(const QByteArray &lines)
 {
-    if (!FOpen)
+    if (!IsOpen())
         return false;
     try {
         SendBytes(lines);

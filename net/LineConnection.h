@@ -53,7 +53,18 @@ public:
     // Closes the connection from this side; lines already written still go out. Emits closed() once.
     void Close();
 
-    bool IsOpen() const { return FOpen; }
+    // The connection's life. Only Closed stops reading and writing; the others differ in whether received
+    // lines still wait and whether the transport is still there.
+    enum class TState {
+        Open,       // the transport is up and every line read so far has been taken up by a slice
+        Backlogged, // the transport is up; a slice stopped at its limit and lines wait for the next pass
+        Draining,   // the transport ended while lines still waited; the end is reported after the last one
+        Closed,     // by this side, by the peer's end once reported, or by a framing error
+    };
+    Q_ENUM(TState)
+
+    bool IsOpen() const { return FState != TState::Closed; }
+    TState State() const { return FState; }
     const TCommandTable &Commands() const { return FCommands; }
 
 signals:
@@ -76,7 +87,10 @@ protected:
     void Receive(QByteArrayView bytes);
     // The same for what one read of at most maxBytes from device gives, without a copy between.
     void ReceiveFrom(QIODevice &device, qint64 maxBytes);
-    bool HasBacklog() const { return FBacklog || FHandling; }
+    bool HasBacklog() const
+    {
+        return FState == TState::Backlogged || FState == TState::Draining || FInsideSlice;
+    }
     // The subclass saw the transport end without this side closing it; lines still waiting are handled
     // first, and the end is reported after the last of them.
     void TransportEnded();
@@ -86,21 +100,52 @@ protected:
     virtual void SendBytes(const QByteArray &bytes) = 0; // one write; may throw TProtocolError
     virtual void CloseTransport() = 0;                   // lets written bytes go out, then closes
 
+    // Whether a slice that has handled this many lines in this time stops here. A subclass may count lines
+    // only, so that where a slice stops does not depend on the machine's speed.
+    virtual bool SliceIsFull(int handled, qint64 elapsedNs) const
+    {
+        return handled == MaxLinesPerSlice || elapsedNs >= SliceTimeNs;
+    }
+
 private:
+    // What happens to the connection; Apply() is the one place that moves its state.
+    enum class TEvent {
+        Close,        // Close() was called
+        TransportEnd, // the subclass saw the transport end
+        LineTooLong,  // the framer failed
+        SliceFull,    // a slice reached its limit; whatever is left waits for the next
+        SliceDone,    // a slice has handled every complete line there was
+    };
+    // What the connection does on a move, after its state has changed.
+    enum class TOutcome {
+        Nothing,
+        ReportClosed,
+        ReportPeerClosed,
+        ReportReadFailed,
+        ScheduleSlice,
+        ReadMore
+    };
+    struct TMove {
+        TState Next;
+        TOutcome Outcome;
+    };
+    static TMove Move(TState state, TEvent event, bool insideSlice);
+    void Apply(TEvent event);
+
     void HandleLines();
     void ScheduleLines();
-    void ReportTransportEnd();
     void HandleLine(const QByteArray &line);
     void Dispatch(const TCommandEntry &entry, const QByteArray &line, const QByteArray &parameterText);
     bool TryWrite(const QByteArray &lines);
-    void Finish();
 
     TCommandTable FCommands;
     TLineFramer FFramer;
-    bool FOpen = true;
-    bool FEndReported = false;
-    bool FBacklog = false;
-    bool FHandling = false;
-    bool FSliceScheduled = false;
-    bool FTransportEnded = false;
+    TState FState = TState::Open;
+    // Neither flag is part of the connection's life: each says what is on the call stack or in the event
+    // queue right now. A slice is running (and a handler in it may spin an event loop, which must not start a
+    // second slice): the transport may end or this side close in any state while it runs. A slice is queued
+    // for a later pass: a slice that stops while one is queued (lines that arrived meanwhile started it)
+    // queues no second one.
+    bool FInsideSlice = false;
+    bool FSliceQueued = false;
 };

@@ -1,3 +1,5 @@
+// The frozen engine's copy (see BaselineEngine.h). This line keeps its text apart from the current
+// engine's header of the same name: g++ takes two #pragma once files with the same text and time for one.
 #pragma once
 
 #include "Board.h"
