@@ -10,8 +10,8 @@
 // quiet move that leaves him that win loses however good it looks to the alpha-beta search, whose
 // horizon is shorter than such a run. His slower attacks by threes are left to that search: guarding
 // against them here as well took a third of a move's time in quiet positions, and at a second a move
-// the deeper search it bought back was worth more (the match in bench/ scored 57.5 % with that guard
-// and 70 % without it). The board comes back unchanged.
+// the deeper search it bought back was worth more (on a loaded machine the match in bench/ scored 57.5 %
+// with that guard and 70 % without it). The board comes back unchanged.
 class TThreatDefence
 {
 public:
