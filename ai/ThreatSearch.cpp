@@ -93,17 +93,7 @@ int TThreatSearch::FindVct(int maxThreats, int vcfFours, std::int64_t nodeBudget
 
 bool TThreatSearch::Vcf(int attacker, int depth, int &move)
 {
-    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVcf, 0);
-    if (const int known = FTable.Probe(key, depth, move); known != 0)
-        return known > 0;
-    if (OutOfBudget())
-        return false;
-    const bool win = VcfNode(attacker, depth, move);
-    if (win)
-        FTable.StoreWin(key, depth, move);
-    else if (!FExhausted)
-        FTable.StoreFailure(key, depth);
-    return win;
+    return Remembered(TThreatTable::tkVcf, 0, attacker, depth, move, &TThreatSearch::VcfNode);
 }
 
 bool TThreatSearch::VcfNode(int attacker, int depth, int &move)
@@ -201,12 +191,20 @@ bool TThreatSearch::PlayThree(int attacker, int cell, int depth)
 
 bool TThreatSearch::Vct(int attacker, int depth, int &move)
 {
-    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, TThreatTable::tkVct, FVcfFours);
+    return Remembered(TThreatTable::tkVct, FVcfFours, attacker, depth, move, &TThreatSearch::VctNode);
+}
+
+// The table's answer when it has one for this position, else the node's, kept for the next time; a search
+// cut short by its budget proves no failure, so none is kept then.
+bool TThreatSearch::Remembered(TThreatTable::TKind kind, int vcfFours, int attacker, int depth, int &move,
+                               bool (TThreatSearch::*node)(int, int, int &))
+{
+    const std::uint64_t key = TThreatTable::KeyOf(FBoard.Key(), attacker, kind, vcfFours);
     if (const int known = FTable.Probe(key, depth, move); known != 0)
         return known > 0;
     if (OutOfBudget())
         return false;
-    const bool win = VctNode(attacker, depth, move);
+    const bool win = (this->*node)(attacker, depth, move);
     if (win)
         FTable.StoreWin(key, depth, move);
     else if (!FExhausted)

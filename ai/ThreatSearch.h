@@ -37,6 +37,8 @@ private:
     bool Vct(int attacker, int depth, int &move);
     bool VcfNode(int attacker, int depth, int &move);
     bool VctNode(int attacker, int depth, int &move);
+    bool Remembered(TThreatTable::TKind kind, int vcfFours, int attacker, int depth, int &move,
+                    bool (TThreatSearch::*node)(int, int, int &));
     bool PlayFour(int attacker, int cell, int depth, bool threes);
     bool PlayThree(int attacker, int cell, int depth);
     bool OutOfBudget();
