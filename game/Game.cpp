@@ -110,11 +110,6 @@ void TGame::FinishTakeBack()
             break;
     }
     FComputer->TakeBack(Space->Turns());
-    // Each side's last mark is the last one of its colour still on the board.
-    FLastRed = TLastMove();
-    FLastBlue = TLastMove();
-    for (const TSpaceTurn &turn : Space->Turns())
-        (turn.Color == cvRed ? FLastRed : FLastBlue) = {true, turn.X, turn.Y};
     // "Show last move" goes to the computer's last move still on the board (to the origin when none is).
     const auto &turns = Space->Turns();
     const auto peers = std::find_if(turns.rbegin(), turns.rend(),
@@ -130,22 +125,33 @@ void TGame::FinishTakeBack()
         FObserver.ScoreChanged(FScore);
 }
 
-const TGame::TLastMove &TGame::LastMove(std::int32_t color) const
+TGame::TLastMove TGame::LastMove(std::int32_t color) const
 {
-    static const TLastMove none;
-    return color == cvRed ? FLastRed : color == cvBlue ? FLastBlue : none;
+    const auto &turns = Space->Turns();
+    const auto last = std::find_if(turns.rbegin(), turns.rend(),
+                                   [color](const TSpaceTurn &turn) { return turn.Color == color; });
+    return last == turns.rend() ? TLastMove() : TLastMove{true, last->X, last->Y};
 }
 
 bool TGame::IsLastMove(std::int32_t x, std::int32_t y) const
 {
-    const auto at = [x, y](const TLastMove &move) { return move.Placed && move.X == x && move.Y == y; };
-    return at(FLastRed) || at(FLastBlue);
+    // Asked for every cell painted: the walk back ends as soon as both colours are seen, which the turns'
+    // alternation makes the last two moves.
+    bool redSeen = false, blueSeen = false;
+    const auto &turns = Space->Turns();
+    for (auto turn = turns.rbegin(); turn != turns.rend() && !(redSeen && blueSeen); ++turn) {
+        bool &seen = turn->Color == cvRed ? redSeen : blueSeen;
+        if (seen)
+            continue;
+        if (turn->X == x && turn->Y == y)
+            return true;
+        seen = true;
+    }
+    return false;
 }
 
 void TGame::NewSpace()
 {
-    FLastRed = TLastMove();
-    FLastBlue = TLastMove();
     Space = std::make_unique<TSpace>();
     BindSpace();
     FObserver.SpaceChanged(0);
@@ -167,10 +173,6 @@ void TGame::SpaceWin(std::int32_t color)
 void TGame::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     Space->MakeTurn(x, y, color);
-    if (color == cvRed)
-        FLastRed = {true, x, y};
-    else if (color == cvBlue)
-        FLastBlue = {true, x, y};
     FObserver.TurnDone(x, y, color);
 }
 

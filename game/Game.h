@@ -56,13 +56,14 @@ public:
         std::int32_t X = 0;
         std::int32_t Y = 0;
     };
-    const TLastMove &LastMove(std::int32_t color) const;
+    // Read from the board's own record of the moves, so that a take-back moves it back too.
+    TLastMove LastMove(std::int32_t color) const;
     // (x, y) holds the last mark of either side, so the board marks it.
     bool IsLastMove(std::int32_t x, std::int32_t y) const;
     // Both players are there, from the start until the reset.
     bool Started() const { return FStarted; }
     // A game is on and a mark is on its board: leaving it loses a position.
-    bool HasMarks() const { return FStarted && (FLastRed.Placed || FLastBlue.Placed); }
+    bool HasMarks() const { return FStarted && !Space->Turns().empty(); }
 
     // The role the next start takes; the creator's until chosen.
     void ChooseRole(TRole role) { FRole = role; }
@@ -123,7 +124,5 @@ private:
     std::unique_ptr<TComputerOpponent> FComputer;
     // Between TakeBack and the board's change: the player's clicks wait.
     bool FTakeBackPending = false;
-    TLastMove FLastRed;
-    TLastMove FLastBlue;
     bool FStarted = false;
 };
