@@ -30,10 +30,12 @@ build: deps build/build.ninja
 run: build
 	build/tavolk
 
-# The release build's tests, then every test again built with AddressSanitizer and
+# The release build's tests, and every test again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the sanitizers' options come from ctest). Formatting is checked first,
-# since it costs nothing.
-test: format-check test-release test-sanitize
+# since it costs nothing. The two builds go side by side, each printed whole when it is done: neither
+# needs the other, and each leaves the processor idle at times (configuring, linking, tests that wait).
+test: format-check
+	@$(MAKE) --no-print-directory --output-sync=target -j2 test-release test-sanitize
 
 test-release: build
 	ctest --preset default -j $(TEST_JOBS)

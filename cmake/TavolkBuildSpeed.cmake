@@ -1,7 +1,9 @@
 # What keeps a build of this project quick on a small machine: ccache when it is installed, shared by
-# every clone, and the lld linker when the compiler takes it. Precompiled headers were measured and left
-# out: with debug information a precompiled Qt header is 200-240 MB, read by every compile; the tests'
-# folder built in the same wall time without them, with a third less system time.
+# every clone, and the lld linker when the compiler takes it. The presets ask for line tables only (-g1):
+# a backtrace and a sanitizer's report still name file and line, and a unit that includes Qt compiles in
+# a half to three quarters of the time full debug information takes. Precompiled headers were measured and
+# left out: with debug information a precompiled Qt header is 200-240 MB, read by every compile; the
+# tests' folder built in the same wall time without them, with a third less system time.
 
 find_program(TAVOLK_CCACHE ccache)
 if(TAVOLK_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
