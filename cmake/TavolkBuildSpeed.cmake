@@ -58,3 +58,15 @@ function(tavolk_moc_where_needed)
     endforeach()
   endwhile()
 endfunction()
+
+# The Qt libraries' sources are compiled eight to a unit: most of a unit's time goes to Qt's headers,
+# so reading them once for eight sources halved a cold build of those libraries (231 s of processor time
+# to 108 s). A change to one source recompiles its unit, some seconds more. g++ warns of a class that
+# uses a file-local type whenever its source is not the unit's main file; within one unit that guards
+# against nothing.
+function(tavolk_compile_in_units)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endforeach()
+endfunction()
