@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 PREFIX     ?= $(HOME)/.local/opt/tavolk
 
-.PHONY: deps build run test test-release test-sanitize bench fuzz format format-check clang install clean
+.PHONY: deps build run test test-release build-sanitize test-sanitize bench fuzz format format-check clang install clean
 
 deps:
 	@tools/install-deps.sh
@@ -32,18 +32,23 @@ run: build
 
 # The release build's tests, and every test again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the sanitizers' options come from ctest). Formatting is checked first,
-# since it costs nothing. The two builds go side by side, each printed whole when it is done: neither
-# needs the other, and each leaves the processor idle at times (configuring, linking, tests that wait).
+# since it costs nothing. The sanitizer build compiles while the release build compiles and runs its tests,
+# each printed whole when it is done: neither needs the other, and each leaves the processor idle at times
+# (configuring, linking, tests that wait). The sanitizer tests come last, alone: most of them keep the
+# processor busy, so beside the release tests both took longer than one after the other.
 test: format-check
-	@$(MAKE) --no-print-directory --output-sync=target -j2 test-release test-sanitize
+	@$(MAKE) --no-print-directory --output-sync=target -j2 test-release build-sanitize
+	ctest --preset asan -j $(TEST_JOBS)
 
 test-release: build
 	ctest --preset default -j $(TEST_JOBS)
 
 # The sanitizer build holds the tests and what they run (its build preset names tavolk_tests), not the game
 # or the tools.
-test-sanitize: deps build-asan/build.ninja
+build-sanitize: deps build-asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
+
+test-sanitize: build-sanitize
 	ctest --preset asan -j $(TEST_JOBS)
 
 # The release build under clang, the benchmarks included: its warnings as errors.
