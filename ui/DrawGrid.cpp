@@ -69,8 +69,19 @@ void TDrawGrid::Click()
 void TDrawGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.fillRect(dirty, BackgroundColor());
+    // A move asks for two cells that may lie far apart: their bounding rectangle could be the whole map.
+    for (const QRect &dirty : event->region()) {
+        painter.setClipRect(dirty);
+        PaintArea(painter, dirty);
+    }
+}
+
+void TDrawGrid::PaintArea(QPainter &painter, const QRect &dirty)
+{
+    if (OnDrawBackground)
+        OnDrawBackground(painter, dirty);
+    else
+        painter.fillRect(dirty, BackgroundColor());
 
     const int pitchX = FCellWidth + FLineWidth;
     const int pitchY = FCellHeight + FLineWidth;

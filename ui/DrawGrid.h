@@ -25,6 +25,7 @@ public:
     using TSelectCellEvent = std::function<bool(int column, int row)>;
     using TNotifyEvent = std::function<void()>;
     using TMouseEvent = std::function<void(Qt::MouseButton button, const QPoint &position)>;
+    using TDrawAreaEvent = std::function<void(QPainter &painter, const QRect &area)>;
 
     TDrawGrid(int columns, int rows, int cellWidth, int cellHeight, int lineWidth, QWidget *parent = nullptr);
 
@@ -45,6 +46,9 @@ public:
     void SetGridLineColor(const QColor &color) { FLineColor = color; }
     QColor BackgroundColor() const;
 
+    // Paints the background of a rectangle that needs painting, before its grid lines and cells; the grid's
+    // base colour when unset.
+    TDrawAreaEvent OnDrawBackground;
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnClick;
@@ -58,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The background, grid lines and cells inside one rectangle of what needs painting.
+    void PaintArea(QPainter &painter, const QRect &dirty);
     // Makes (column, row) current if the owner agrees; true when it did.
     bool MoveCurrent(int column, int row);
     void Click();

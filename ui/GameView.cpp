@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+
 void TfrmMain::ResetGame()
 {
     // A maximised window is as wide as the screen; the minimum is the width it goes back to.
@@ -89,10 +92,17 @@ void TfrmMain::LineScored(std::int32_t color, const TScore &score)
         QStringLiteral("%1 собрал пять в ряд — %2:%3").arg(who).arg(score.Red()).arg(score.Blue())));
 }
 
-void TfrmMain::TurnDone(std::int32_t, std::int32_t, std::int32_t color)
+// A move changes two cells on screen: its own, and the side's mark before it, which loses its outline. Only
+// those are painted again; the map alone has 12,769 cells.
+void TfrmMain::TurnDone(std::int32_t x, std::int32_t y, std::int32_t color)
 {
-    dgSpace->update();
-    dgMap->update();
+    UpdateBoardCell(x, y);
+    const auto &turns = FGame->GetSpace().Turns();
+    const auto sameSide = [color](const TSpaceTurn &turn) { return turn.Color == color; };
+    if (auto last = std::find_if(turns.rbegin(), turns.rend(), sameSide); last != turns.rend()) {
+        if (auto before = std::find_if(std::next(last), turns.rend(), sameSide); before != turns.rend())
+            UpdateBoardCell(before->X, before->Y);
+    }
     UpdateTakeBack();
     if (color != FGame->Session().PlayerColor())
         NoticeInBackground();
@@ -171,6 +181,20 @@ void TfrmMain::dgSpaceClick()
         return;
     FGame->PlayerMove(Viewport.SpaceLeft() + dgSpace->Col(), Viewport.SpaceTop() + dgSpace->Row(),
                       [this](const QByteArray &line) { SendLine(line); });
+}
+
+void TfrmMain::UpdateBoardCell(std::int32_t x, std::int32_t y)
+{
+    // Far cells lie more than 2^31 from the view's corner.
+    const std::int64_t spaceColumn = std::int64_t{x} - Viewport.SpaceLeft();
+    const std::int64_t spaceRow = std::int64_t{y} - Viewport.SpaceTop();
+    if (spaceColumn >= 0 && spaceColumn < TViewport::ViewCells && spaceRow >= 0 &&
+        spaceRow < TViewport::ViewCells)
+        dgSpace->update(dgSpace->CellRect(int(spaceColumn), int(spaceRow)));
+    const std::int64_t mapColumn = std::int64_t{x} - Viewport.MapLeft();
+    const std::int64_t mapRow = std::int64_t{y} - Viewport.MapTop();
+    if (mapColumn >= 0 && mapColumn < TViewport::MapCells && mapRow >= 0 && mapRow < TViewport::MapCells)
+        dgMap->update(dgMap->CellRect(int(mapColumn), int(mapRow)));
 }
 
 void TfrmMain::ibShowLastTurnClick()

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace
 {
 const QColor OutsideGray(0x80, 0x80, 0x80);
@@ -61,6 +63,36 @@ void TGridPainter::DrawSpaceCell(QPainter &painter, const TSpace &space, const T
     }
 }
 
+void TGridPainter::DrawMapBackground(QPainter &painter, const TSpace &space, const TDrawGrid &grid,
+                                     const QRect &area) const
+{
+    painter.fillRect(area, grid.BackgroundColor());
+    const QRect allCells(grid.CellRect(0, 0).topLeft(),
+                         grid.CellRect(grid.ColCount() - 1, grid.RowCount() - 1).bottomRight());
+    const QRect cells = area & allCells;
+    int column = 0, row = 0, lastColumn = 0, lastRow = 0;
+    if (cells.isEmpty() || !grid.MouseToCell(cells.topLeft(), column, row) ||
+        !grid.MouseToCell(cells.bottomRight(), lastColumn, lastRow))
+        return;
+    painter.fillRect(cells, OutsideGray);
+    // The stored board is a rectangle round cell (0, 0): a column is on it where its cell in row 0 is.
+    const auto columnStored = [&](int c) { return space.GetCell(FViewport.MapLeft() + c, 0) != cvOutside; };
+    const auto rowStored = [&](int r) { return space.GetCell(0, FViewport.MapTop() + r) != cvOutside; };
+    while (column <= lastColumn && !columnStored(column))
+        ++column;
+    while (lastColumn >= column && !columnStored(lastColumn))
+        --lastColumn;
+    while (row <= lastRow && !rowStored(row))
+        ++row;
+    while (lastRow >= row && !rowStored(lastRow))
+        --lastRow;
+    if (column <= lastColumn && row <= lastRow)
+        painter.fillRect(
+            QRect(grid.CellRect(column, row).topLeft(), grid.CellRect(lastColumn, lastRow).bottomRight()) &
+                cells,
+            grid.BackgroundColor());
+}
+
 void TGridPainter::DrawMapCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column,
                                int row, const QRect &rect, TGridDrawState state) const
 {
@@ -69,7 +101,9 @@ void TGridPainter::DrawMapCell(QPainter &painter, const TSpace &space, const TDr
     const std::int32_t x = FViewport.MapLeft() + column;
     const std::int32_t y = FViewport.MapTop() + row;
     const std::int32_t value = space.GetCell(x, y);
-    DrawValue(painter, ilSmall(), value, rect);
+    // The background is grey there already, unless the grid's highlight went over it.
+    if (value != cvOutside || state.Selected)
+        DrawValue(painter, ilSmall(), value, rect);
     if (LastMoveAt(x, y))
         painter.fillRect(rect, LastMoveOnMap(value));
 

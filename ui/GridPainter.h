@@ -20,6 +20,10 @@ public:
 
     void DrawSpaceCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column, int row,
                        const QRect &rect, TGridDrawState state) const;
+    // The map's background: grey outside the stored board and the grid's colour inside, in two fills, so
+    // that its cells only draw marks. Most of a new game's map lies outside.
+    void DrawMapBackground(QPainter &painter, const TSpace &space, const TDrawGrid &grid,
+                           const QRect &area) const;
     void DrawMapCell(QPainter &painter, const TSpace &space, const TDrawGrid &grid, int column, int row,
                      const QRect &rect, TGridDrawState state) const;
 

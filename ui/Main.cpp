@@ -119,6 +119,9 @@ void TfrmMain::BindGrids()
     dgMap->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
         dgMapDrawCell(painter, c, r, rect, state);
     };
+    dgMap->OnDrawBackground = [this](QPainter &painter, const QRect &area) {
+        FGridPainter.DrawMapBackground(painter, FGame->GetSpace(), *dgMap, area);
+    };
     dgMap->OnSelectCell = [this](int c, int r) { return dgMapSelectCell(c, r); };
     dgMap->OnMouseDown = [this](Qt::MouseButton, const QPoint &) { dgMapMouseDown(); };
     dgMap->OnMouseUp = [this](Qt::MouseButton, const QPoint &) { dgMapMouseUp(); };

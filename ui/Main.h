@@ -176,6 +176,8 @@ private:
     void bTakeBackClick();
     void TurnsTakenBack() override;
     void UpdateTakeBack();
+    // Paints board cell (x, y) again on the board view and on the map, where they show it.
+    void UpdateBoardCell(std::int32_t x, std::int32_t y);
 
     // --- Navigation ---
     void sbChange();

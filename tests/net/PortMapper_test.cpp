@@ -505,10 +505,16 @@ private slots:
         TPortMapper &mapper = NewMapper(NothingListening());
         mapper.Start(GamePort);
         QTRY_COMPARE_WITH_TIMEOUT(mapper.State(), TState::psUnanswered, RouterWait);
+        const qsizetype before = natPmp->Calls().size();
         mapper.Stop();
-        QTRY_COMPARE_WITH_TIMEOUT(natPmp->Calls().constLast().Lifetime, 0u, RouterWait);
-        QCOMPARE(natPmp->Calls().constLast().Opcode, 2);
-        QCOMPARE(natPmp->Calls().constLast().InternalPort, GamePort);
+        // The removal ends the wait, not any call without a lifetime: an address request has none either.
+        const auto removed = [&] {
+            const QList<TFakeNatPmp::TCall> calls = natPmp->Calls();
+            return std::any_of(calls.begin() + before, calls.end(), [](const TFakeNatPmp::TCall &call) {
+                return call.Opcode == 2 && call.Lifetime == 0 && call.InternalPort == GamePort;
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(removed(), RouterWait);
     }
 };
 

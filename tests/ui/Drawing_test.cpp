@@ -52,12 +52,11 @@ QSet<QPair<int, int>> FrameDots(const QImage &map)
 // its colour's deeper shade on the map.
 const QColor LastMoveFrame(0x20, 0x20, 0x20);
 
-QSet<QPair<int, int>> LastMarks(TfrmMain &w, const QList<QPair<int, int>> &cells)
+QSet<QPair<int, int>> LastMarks(TfrmMain &w, const QList<QPair<int, int>> &cells, const QImage &viewPicture,
+                                const QImage &mapPicture)
 {
     const TDrawGrid &view = *Find<TDrawGrid>(w, "dgSpace");
     const TDrawGrid &map = *Find<TDrawGrid>(w, "dgMap");
-    const QImage viewPicture = Picture(Find<TDrawGrid>(w, "dgSpace"));
-    const QImage mapPicture = Picture(Find<TDrawGrid>(w, "dgMap"));
     QSet<QPair<int, int>> marked;
     for (const auto &[x, y] : cells) {
         const QRect onView = view.CellRect(x - w.View().SpaceLeft(), y - w.View().SpaceTop());
@@ -74,6 +73,23 @@ QSet<QPair<int, int>> LastMarks(TfrmMain &w, const QList<QPair<int, int>> &cells
             marked.insert({x, y});
     }
     return marked;
+}
+
+// As freshly painted grids show them.
+QSet<QPair<int, int>> LastMarks(TfrmMain &w, const QList<QPair<int, int>> &cells)
+{
+    return LastMarks(w, cells, Picture(Find<TDrawGrid>(w, "dgSpace")), Picture(Find<TDrawGrid>(w, "dgMap")));
+}
+
+// As the screen shows them after the repaints the window asked for.
+QSet<QPair<int, int>> LastMarksOnScreen(TfrmMain &w, const QList<QPair<int, int>> &cells)
+{
+    const QImage screen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto part = [&](const char *name) {
+        const TDrawGrid *grid = Find<TDrawGrid>(w, name);
+        return screen.copy(QRect(grid->mapTo(&w, QPoint(0, 0)), grid->size()));
+    };
+    return LastMarks(w, cells, part("dgSpace"), part("dgMap"));
 }
 
 QSet<QPair<int, int>> ExpectedFrame(int cc, int cr)
@@ -105,6 +121,7 @@ private slots:
     void frameIsDrawnOverMarks();
     void scoredLineIsPaleOnBothGrids();
     void lastMarkOfEachSideIsMarked();
+    void aMoveRepaintsTheMarkItTakesTheOutlineFrom();
     void movingTheFrameRepaintsBothFrameAreas();
 };
 
@@ -283,6 +300,34 @@ void TDrawingTest::lastMarkOfEachSideIsMarked()
     QVERIFY(LastMarks(w, played).isEmpty());
     QVERIFY(!w.Game().LastMove(cvRed).Placed);
     QVERIFY(!w.Game().LastMove(cvBlue).Placed);
+}
+
+// A move repaints only its own cell and the side's previous mark: on the screen, that mark has lost its
+// outline, on both grids, wherever the two cells lie.
+void TDrawingTest::aMoveRepaintsTheMarkItTakesTheOutlineFrom()
+{
+    TfrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Game().StartGame();
+    struct TStep {
+        int X, Y, Color;
+        QSet<QPair<int, int>> Marked;
+    };
+    const QList<TStep> steps = {
+        {0, 0, cvRed, {{0, 0}}},
+        {1, 0, cvBlue, {{0, 0}, {1, 0}}},
+        {9, -9, cvRed, {{9, -9}, {1, 0}}},
+        {-9, 9, cvBlue, {{9, -9}, {-9, 9}}},
+        {-8, 8, cvRed, {{-8, 8}, {-9, 9}}},
+    };
+    QList<QPair<int, int>> played;
+    for (const TStep &step : steps) {
+        w.Game().DoTurn(step.X, step.Y, step.Color);
+        QApplication::processEvents();
+        played.append({step.X, step.Y});
+        QCOMPARE(LastMarksOnScreen(w, played), step.Marked);
+    }
 }
 
 void TDrawingTest::movingTheFrameRepaintsBothFrameAreas()
