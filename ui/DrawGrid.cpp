@@ -70,8 +70,12 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     // A move asks for two cells that may lie far apart: their bounding rectangle could be the whole map.
-    for (const QRect &dirty : event->region()) {
-        painter.setClipRect(dirty);
+    // Each rectangle is clipped to itself, so that a cell it cuts does not spill into one painted already;
+    // a lone rectangle needs no clip beyond the system's, and painting is faster without one.
+    const QRegion &region = event->region();
+    for (const QRect &dirty : region) {
+        if (region.rectCount() > 1)
+            painter.setClipRect(dirty);
         PaintArea(painter, dirty);
     }
 }
