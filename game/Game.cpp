@@ -8,6 +8,7 @@
 #include "PortMapper.h"
 #include "TurnLine.h"
 
+#include <QDateTime>
 #include <QMetaObject>
 #include <algorithm>
 #include <optional>
@@ -133,6 +134,19 @@ TGame::TLastMove TGame::LastMove(std::int32_t color) const
     return last == turns.rend() ? TLastMove() : TLastMove{true, last->X, last->Y};
 }
 
+TGameRecord TGame::Record() const
+{
+    TGameRecord record;
+    record.Date = FStartedAt;
+    const bool playerIsRed = FSession->PlayerColor() == cvRed;
+    record.RedName = playerIsRed ? FSession->PlayerName() : FSession->OpponentName();
+    record.BlueName = playerIsRed ? FSession->OpponentName() : FSession->PlayerName();
+    record.RedScore = FStartScore.Red();
+    record.BlueScore = FStartScore.Blue();
+    record.Moves = Space->Turns();
+    return record;
+}
+
 bool TGame::IsLastMove(std::int32_t x, std::int32_t y) const
 {
     // Asked for every cell painted: the walk back ends as soon as both colours are seen, which the turns'
@@ -185,6 +199,8 @@ void TGame::SetMyTurn(bool value)
 void TGame::StartGame()
 {
     FStarted = true;
+    FStartedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toLatin1();
+    FStartScore = FScore;
     FObserver.GameStarted();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GamePort.h"
+#include "GameRecord.h"
 #include "GameSession.h"
 #include "Level.h"
 #include "LineClient.h"
@@ -64,6 +65,9 @@ public:
     bool Started() const { return FStarted; }
     // A game is on and a mark is on its board: leaving it loses a position.
     bool HasMarks() const { return FStarted && !Space->Turns().empty(); }
+    // The game now played as its record: the names by colour, when it began, the score it began with and
+    // every move on the board, as a take-back leaves them.
+    TGameRecord Record() const;
 
     // The role the next start takes; the creator's until chosen.
     void ChooseRole(TRole role) { FRole = role; }
@@ -115,6 +119,9 @@ private:
     std::unique_ptr<TSpace> Space;
     bool FMyTurn = false;
     TScore FScore;
+    // When the game now played began ("2026-12-16 21:34", local time), and the score then.
+    QByteArray FStartedAt;
+    TScore FStartScore;
     TRole FRole = TRole::roCreate;
     // The game with the peer: role, names, colour, the peer's last move and its connection.
     std::unique_ptr<TGameSession> FSession;

@@ -185,6 +185,21 @@ void TGameTest::wholeGameToAFive()
     QCOMPARE(red.Game.Session().LastTurnX(), 3);
     QCOMPARE(red.Game.Session().LastTurnY(), 1);
 
+    // Both sides keep the same record, the names by colour whoever created, and it survives its file.
+    const TGameRecord record = red.Game.Record();
+    QCOMPARE(record.RedName, QByteArray("Red"));
+    QCOMPARE(record.BlueName, QByteArray("Blue"));
+    QCOMPARE(record.Moves.size(), std::size_t(9));
+    QCOMPARE(record.ScoreAfter(cvRed, record.Moves.size()), red.Game.Score().Red());
+    TGameRecord fromBlue = blue.Game.Record();
+    QVERIFY(!fromBlue.Date.isEmpty());
+    fromBlue.Date = record.Date; // the two starts may fall on either side of a minute
+    QCOMPARE(TGameRecordFile::Write(fromBlue), TGameRecordFile::Write(record));
+    TGameRecordError error;
+    const std::optional<TGameRecord> read = TGameRecordFile::Read(TGameRecordFile::Write(record), error);
+    QVERIFY2(read, qPrintable(error.What));
+    QCOMPARE(read->Moves.back().Scored.size(), std::size_t(5));
+
     // A new game keeps the score.
     red.Game.Reset();
     QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvEmpty));
