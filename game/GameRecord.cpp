@@ -48,8 +48,9 @@ bool SameCells(std::vector<TSpaceTurn::TCell> a, std::vector<TSpaceTurn::TCell> 
     };
     std::sort(a.begin(), a.end(), before);
     std::sort(b.begin(), b.end(), before);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TSpaceTurn::TCell &p, const TSpaceTurn::TCell &q) { return p.X == q.X && p.Y == q.Y; });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const TSpaceTurn::TCell &p, const TSpaceTurn::TCell &q) { return p.X == q.X && p.Y == q.Y; });
 }
 
 QString CellsText(const std::vector<TSpaceTurn::TCell> &cells)
@@ -105,9 +106,10 @@ public:
         while (FNext < FLines.size()) {
             const TLine &line = FLines[FNext++];
             const bool read =
-                line.Words.first() == "move"     ? Move(line, space, record)
-                : line.Words.first() == "scored" ? Fail(line.Number, QStringLiteral("«scored» без хода, сделавшего пять в ряд"))
-                                                 : Fail(line.Number, QStringLiteral("ожидалось «move red|blue X Y»"));
+                line.Words.first() == "move" ? Move(line, space, record)
+                : line.Words.first() == "scored"
+                    ? Fail(line.Number, QStringLiteral("«scored» без хода, сделавшего пять в ряд"))
+                    : Fail(line.Number, QStringLiteral("ожидалось «move red|blue X Y»"));
             if (!read)
                 return std::nullopt;
         }
@@ -144,8 +146,9 @@ private:
         if (!line)
             return false;
         if (line->Words.size() != 2 || line->Words[1] != Version)
-            return Fail(line->Number, QStringLiteral("запись версии %1 не читается, ожидалось «tavolk-game 1»")
-                                          .arg(QString::fromLatin1(line->Words.value(1).left(16))));
+            return Fail(line->Number,
+                        QStringLiteral("запись версии %1 не читается, ожидалось «tavolk-game 1»")
+                            .arg(QString::fromLatin1(line->Words.value(1).left(16))));
         if (!(line = Expect("date", QStringLiteral("date ГГГГ-ММ-ДД ЧЧ:ММ"))))
             return false;
         static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"));
@@ -163,7 +166,8 @@ private:
         const std::optional<std::int64_t> red = Count(line->Words.value(1));
         const std::optional<std::int64_t> blue = Count(line->Words.value(2));
         if (line->Words.size() != 3 || !red || !blue)
-            return Fail(line->Number, QStringLiteral("ожидалось «score красный синий»: два неотрицательных числа"));
+            return Fail(line->Number,
+                        QStringLiteral("ожидалось «score красный синий»: два неотрицательных числа"));
         record.RedScore = *red;
         record.BlueScore = *blue;
         return true;
@@ -177,24 +181,26 @@ private:
         if (line.Words.size() != 4 || !color || !x || !y)
             return Fail(line.Number, QStringLiteral("ожидалось «move red|blue X Y»"));
         if (!record.Moves.empty() && record.Moves.back().Color == *color)
-            return Fail(line.Number, QStringLiteral("второй ход %1 подряд")
-                                         .arg(*color == cvRed ? QStringLiteral("красного")
-                                                              : QStringLiteral("синего")));
+            return Fail(line.Number,
+                        QStringLiteral("второй ход %1 подряд")
+                            .arg(*color == cvRed ? QStringLiteral("красного") : QStringLiteral("синего")));
         // The board itself writes over a mark; the game refuses such a move, and so does a record.
         if (space.GetCell(*x, *y) != cvEmpty)
             return Fail(line.Number, QStringLiteral("клетка %1 %2 занята или вне поля").arg(*x).arg(*y));
         space.MakeTurn(*x, *y, *color);
         const TSpaceTurn &turn = space.Turns().back();
-        const TLine *scored = FNext < FLines.size() && FLines[FNext].Words.first() == "scored" ? &FLines[FNext] : nullptr;
+        const TLine *scored =
+            FNext < FLines.size() && FLines[FNext].Words.first() == "scored" ? &FLines[FNext] : nullptr;
         if (scored)
             ++FNext;
         if (turn.Scored.empty() && scored)
             return Fail(scored->Number, QStringLiteral("ход %1 %2 не делает пять в ряд").arg(*x).arg(*y));
         if (!turn.Scored.empty() && !scored)
-            return Fail(line.Number, QStringLiteral("ход %1 %2 делает пять в ряд, ожидалась строка «scored %3»")
-                                         .arg(*x)
-                                         .arg(*y)
-                                         .arg(CellsText(turn.Scored)));
+            return Fail(line.Number,
+                        QStringLiteral("ход %1 %2 делает пять в ряд, ожидалась строка «scored %3»")
+                            .arg(*x)
+                            .arg(*y)
+                            .arg(CellsText(turn.Scored)));
         if (scored && !Scored(*scored, turn))
             return false;
         record.Moves.push_back(turn);

@@ -12,12 +12,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+
 #include <QShortcut>
 #include <QToolButton>
 
@@ -46,6 +48,10 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->show();
     };
     AskForAttention = [this] { AskDesktopForAttention(); };
+    AskSavePath = [this](const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить партию"), suggested,
+                                            QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
+    };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
@@ -97,6 +103,11 @@ void TfrmMain::ConnectControls()
     connect(bTakeBack, &QToolButton::clicked, this, [this] { Guarded([this] { bTakeBackClick(); }); });
     auto *takeBackKey = new QShortcut(QKeySequence::Undo, this);
     connect(takeBackKey, &QShortcut::activated, this, [this] { Guarded([this] { bTakeBackClick(); }); });
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, [this] { Guarded([this] { SaveGameClick(); }); });
+    dgSpace->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dgSpace, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) { Guarded([this, position] { dgSpaceContextMenu(position); }); });
     connect(bExitBottomRight, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });

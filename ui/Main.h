@@ -116,6 +116,9 @@ protected:
     // Asks a yes-or-no question (Enter: yes, Esc: no) and returns the answer; replaced so that nothing
     // blocks.
     std::function<bool(const QString &text)> AskConfirm;
+    // Asks where to save a game, offering `suggested`; empty when the player cancels. Replaced so that no
+    // dialog opens.
+    std::function<QString(const QString &suggested)> AskSavePath;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -172,6 +175,11 @@ private:
     void dgSpaceClick();
     void ibShowLastTurnClick();
     void eChatKeyDown(int key);
+    // --- Game files (GameFile.cpp) ---
+    // Ctrl+S and the board's menu: the game now played, written to a file the player names.
+    void SaveGameClick();
+    void dgSpaceContextMenu(const QPoint &position);
+
     // Taking moves back against the computer: the button beside the turn line and Ctrl+Z.
     void bTakeBackClick();
     void TurnsTakenBack() override;
@@ -234,6 +242,8 @@ private:
     bool FSound = false;
     // This machine's addresses as the creator's waiting panel shows them.
     QStringList FJoinAddresses;
+    // Where the last game was saved; the next save is offered there.
+    QString FRecordFolder;
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;

@@ -32,7 +32,9 @@ bool SameMoves(const std::vector<TSpaceTurn> &a, const std::vector<TSpaceTurn> &
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TSpaceTurn &p, const TSpaceTurn &q) {
         return p.X == q.X && p.Y == q.Y && p.Color == q.Color &&
                std::equal(p.Scored.begin(), p.Scored.end(), q.Scored.begin(), q.Scored.end(),
-                          [](const TSpaceTurn::TCell &c, const TSpaceTurn::TCell &d) { return c.X == d.X && c.Y == d.Y; });
+                          [](const TSpaceTurn::TCell &c, const TSpaceTurn::TCell &d) {
+                              return c.X == d.X && c.Y == d.Y;
+                          });
     });
 }
 
@@ -89,11 +91,12 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("what");
-        QTest::newRow("empty") << QByteArray() << 1 << QStringLiteral("файл кончился, ожидалось «tavolk-game 1»");
-        QTest::newRow("another file") << QByteArray("[Main]\nPortMapping=0\n") << 1
-                                      << QStringLiteral("ожидалось «tavolk-game 1»");
-        QTest::newRow("a later version") << QByteArray("# new\ntavolk-game 2\n") << 2
-                                         << QStringLiteral("запись версии 2 не читается");
+        QTest::newRow("empty") << QByteArray() << 1
+                               << QStringLiteral("файл кончился, ожидалось «tavolk-game 1»");
+        QTest::newRow("another file")
+            << QByteArray("[Main]\nPortMapping=0\n") << 1 << QStringLiteral("ожидалось «tavolk-game 1»");
+        QTest::newRow("a later version")
+            << QByteArray("# new\ntavolk-game 2\n") << 2 << QStringLiteral("запись версии 2 не читается");
         QTest::newRow("no date") << QByteArray("tavolk-game 1\nred Ann\n") << 2
                                  << QStringLiteral("ожидалось «date ГГГГ-ММ-ДД ЧЧ:ММ»");
         QTest::newRow("a date of another form")
@@ -101,33 +104,35 @@ private slots:
         QTest::newRow("cut after the names")
             << QByteArray("tavolk-game 1\ndate 2026-12-16 21:34\nred Ann\nblue Bob\n") << 4
             << QStringLiteral("файл кончился, ожидалось «score красный синий»");
-        QTest::newRow("a negative score") << Header.left(Header.indexOf("score")) + "score -1 0\n" << 5
-                                          << QStringLiteral("два неотрицательных числа");
-        QTest::newRow("an unknown word") << Header + "pass\n" << 6
-                                         << QStringLiteral("ожидалось «move red|blue X Y»");
-        QTest::newRow("a colour of neither side")
-            << Header + "move green 0 0\n" << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
-        QTest::newRow("a coordinate past 32 bits")
-            << Header + "move red 2147483648 0\n" << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
-        QTest::newRow("one side twice") << Header + "move red 0 0\nmove red 1 1\n" << 7
-                                        << QStringLiteral("второй ход красного подряд");
-        QTest::newRow("an occupied cell") << Header + "move red 0 0\nmove blue 0 0\n" << 7
-                                          << QStringLiteral("клетка 0 0 занята или вне поля");
-        QTest::newRow("outside the stored board")
-            << Header + "move red 0 0\nmove blue 500 0\n" << 7 << QStringLiteral("клетка 500 0 занята или вне поля");
+        QTest::newRow("a negative score") << Header.left(Header.indexOf("score")) + "score -1 0\n"
+                                          << 5 << QStringLiteral("два неотрицательных числа");
+        QTest::newRow("an unknown word") << Header + "pass\n"
+                                         << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
+        QTest::newRow("a colour of neither side") << Header + "move green 0 0\n"
+                                                  << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
+        QTest::newRow("a coordinate past 32 bits") << Header + "move red 2147483648 0\n"
+                                                   << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
+        QTest::newRow("one side twice") << Header + "move red 0 0\nmove red 1 1\n"
+                                        << 7 << QStringLiteral("второй ход красного подряд");
+        QTest::newRow("an occupied cell") << Header + "move red 0 0\nmove blue 0 0\n"
+                                          << 7 << QStringLiteral("клетка 0 0 занята или вне поля");
+        QTest::newRow("outside the stored board") << Header + "move red 0 0\nmove blue 500 0\n"
+                                                  << 7 << QStringLiteral("клетка 500 0 занята или вне поля");
         QTest::newRow("a five left unscored")
-            << Header + FourInARow + "move red 4 0\n" << 14
+            << Header + FourInARow + "move red 4 0\n"
+            << 14
             << QStringLiteral("ход 4 0 делает пять в ряд, ожидалась строка «scored 0 0 1 0 2 0 3 0 4 0»");
         QTest::newRow("the wrong cells scored")
-            << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 5 0\n" << 15
-            << QStringLiteral("ход 4 0 забирает клетки 0 0 1 0 2 0 3 0 4 0");
+            << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 5 0\n"
+            << 15 << QStringLiteral("ход 4 0 забирает клетки 0 0 1 0 2 0 3 0 4 0");
         QTest::newRow("an odd number of coordinates")
-            << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 4\n" << 15
-            << QStringLiteral("ожидалось «scored X Y X Y …»");
-        QTest::newRow("scored without a five") << Header + "move red 0 0\nscored 0 0\n" << 7
-                                               << QStringLiteral("ход 0 0 не делает пять в ряд");
-        QTest::newRow("scored twice") << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 4 0\nscored 0 0\n"
-                                      << 16 << QStringLiteral("«scored» без хода");
+            << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 4\n"
+            << 15 << QStringLiteral("ожидалось «scored X Y X Y …»");
+        QTest::newRow("scored without a five") << Header + "move red 0 0\nscored 0 0\n"
+                                               << 7 << QStringLiteral("ход 0 0 не делает пять в ряд");
+        QTest::newRow("scored twice")
+            << Header + FourInARow + "move red 4 0\nscored 0 0 1 0 2 0 3 0 4 0\nscored 0 0\n"
+            << 16 << QStringLiteral("«scored» без хода");
     }
 
     void brokenFilesSayWhereAndWhat()

@@ -27,6 +27,10 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         Confirms << text;
         return ConfirmAnswer;
     };
+    AskSavePath = [this](const QString &suggested) {
+        SavePathsOffered << suggested;
+        return SavePathAnswer;
+    };
     // A test never asks the real router; the one that needs a router aims this at a fake.
     Game().PortMapper().SetEnabled(false);
     if (show == twShown)

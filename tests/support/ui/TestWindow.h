@@ -25,6 +25,9 @@ public:
     // failure, so OnBox does not see it.
     QStringList Confirms;
     bool ConfirmAnswer = true;
+    // Every path offered for saving a game, and the path the player picks (none: he cancels).
+    QStringList SavePathsOffered;
+    QString SavePathAnswer;
     // Runs at every error or message box as it would be shown; a fuzzer stops there.
     std::function<void(const QString &text)> OnBox;
     int ResetsPosted = 0;
