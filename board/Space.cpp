@@ -200,6 +200,22 @@ void TSpace::MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 // taking moves back last first restores every cell as it was. The area stays as the move grew it: it only
 // says where marks may go, a larger one refuses nothing the smaller took, and the computer's position keeps
 // the same grown area (shrinking would also have to scroll a view that may be showing the grown part).
+bool TSpace::IsLastMark(std::int32_t x, std::int32_t y) const
+{
+    // Asked for every cell painted: the walk back ends as soon as both colours are seen, which the turns'
+    // alternation makes the last two moves.
+    bool redSeen = false, blueSeen = false;
+    for (auto turn = FTurns.rbegin(); turn != FTurns.rend() && !(redSeen && blueSeen); ++turn) {
+        bool &seen = turn->Color == cvRed ? redSeen : blueSeen;
+        if (seen)
+            continue;
+        if (turn->X == x && turn->Y == y)
+            return true;
+        seen = true;
+    }
+    return false;
+}
+
 std::optional<TSpaceTurn> TSpace::TakeBackTurn()
 {
     if (FTurns.empty())

@@ -95,6 +95,8 @@ public:
     void MakeTurn(std::int32_t x, std::int32_t y, std::int32_t color);
     // The moves MakeTurn took, oldest first; values written with SetCell are not moves.
     const std::vector<TSpaceTurn> &Turns() const { return FTurns; }
+    // (x, y) holds the last mark either side placed.
+    bool IsLastMark(std::int32_t x, std::int32_t y) const;
     // Takes the last move off: the marks it scored are plain marks again and its cell is empty. The
     // stored area keeps any growth the move caused (see the definition); nothing is reported.
     std::optional<TSpaceTurn> TakeBackTurn();

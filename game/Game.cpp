@@ -149,19 +149,7 @@ TGameRecord TGame::Record() const
 
 bool TGame::IsLastMove(std::int32_t x, std::int32_t y) const
 {
-    // Asked for every cell painted: the walk back ends as soon as both colours are seen, which the turns'
-    // alternation makes the last two moves.
-    bool redSeen = false, blueSeen = false;
-    const auto &turns = Space->Turns();
-    for (auto turn = turns.rbegin(); turn != turns.rend() && !(redSeen && blueSeen); ++turn) {
-        bool &seen = turn->Color == cvRed ? redSeen : blueSeen;
-        if (seen)
-            continue;
-        if (turn->X == x && turn->Y == y)
-            return true;
-        seen = true;
-    }
-    return false;
+    return Space->IsLastMark(x, y);
 }
 
 void TGame::NewSpace()

@@ -1,21 +1,34 @@
-// The game as a file: Ctrl+S and the board's menu save the game now played as its record.
+// The game as a file: Ctrl+S and the board's menu save the game now played as its record; Ctrl+O opens a
+// saved game and shows it move by move.
 #include "DrawGrid.h"
 #include "Game.h"
 #include "GameRecord.h"
+#include "GameReplay.h"
 #include "Main.h"
+#include "WindowText.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSaveFile>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace
 {
 // "Партия 2026-12-16 21-34.tvg" in the folder of the last save, the home folder at first: a name any file
 // system takes.
+// A record file is a few kilobytes; a larger one is not a record.
+constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
+
 QString SuggestedName(const TGameRecord &record)
 {
-    return QStringLiteral("Партия %1.tvg").arg(QString::fromLatin1(record.Date).replace(QLatin1Char(':'), QLatin1Char('-')));
+    return QStringLiteral("Партия %1.tvg")
+        .arg(QString::fromLatin1(record.Date).replace(QLatin1Char(':'), QLatin1Char('-')));
 }
 } // namespace
 
@@ -30,9 +43,10 @@ void TfrmMain::SaveGameClick()
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TGameRecordFile::Write(record)) < 0 || !file.commit()) {
-        ShowErrorBox(ApplicationTitle(),
-                     QStringLiteral("Партия не сохранена в «%1»: %2.").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(TGameRecordFile::Write(record)) < 0 ||
+        !file.commit()) {
+        ShowErrorBox(ApplicationTitle(), QStringLiteral("Партия не сохранена в «%1»: %2.")
+                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
         return;
     }
     FRecordFolder = QFileInfo(path).absolutePath();
@@ -42,8 +56,115 @@ void TfrmMain::dgSpaceContextMenu(const QPoint &position)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *save = menu->addAction(QStringLiteral("Сохранить партию…"), this, [this] { Guarded([this] { SaveGameClick(); }); });
+    QAction *save = menu->addAction(QStringLiteral("Сохранить партию…"), this,
+                                    [this] { Guarded([this] { SaveGameClick(); }); });
     save->setShortcut(QKeySequence::Save);
     save->setEnabled(FGame->HasMarks());
+    QAction *open = menu->addAction(QStringLiteral("Открыть партию…"), this,
+                                    [this] { Guarded([this] { OpenGameClick(); }); });
+    open->setShortcut(QKeySequence::Open);
     menu->popup(dgSpace->mapToGlobal(position));
+}
+
+void TfrmMain::OpenGameClick()
+{
+    if (!ConfirmLeave())
+        return;
+    const QString path = AskOpenPath(FRecordFolder.isEmpty() ? QDir::homePath() : FRecordFolder);
+    if (path.isEmpty())
+        return;
+    const QString where = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxRecordBytes) {
+        ShowErrorBox(
+            ApplicationTitle(),
+            QStringLiteral("Партия из «%1» не открыта: %2.")
+                .arg(where, file.isOpen() ? QStringLiteral("это не запись партии") : file.errorString()));
+        return;
+    }
+    TGameRecordError error;
+    std::optional<TGameRecord> record = TGameRecordFile::Read(file.readAll(), error);
+    if (!record) {
+        ShowErrorBox(ApplicationTitle(), QStringLiteral("Партия из «%1» не открыта: строка %2: %3.")
+                                             .arg(where)
+                                             .arg(error.Line)
+                                             .arg(error.What));
+        return;
+    }
+    FRecordFolder = QFileInfo(path).absolutePath();
+    if (!FGame->Started()) {
+        StartReplay(std::move(*record));
+        return;
+    }
+    // The peer hears that the game ends, as after "Новая игра".
+    LeaveGame([this, shown = std::move(*record)]() mutable {
+        if (!Terminating()) {
+            ResetGame();
+            StartReplay(std::move(shown));
+        }
+    });
+}
+
+void TfrmMain::StartReplay(TGameRecord record)
+{
+    if (FReplay)
+        LeaveReplay();
+    FNamesBeforeReplay[0] = lRedName->text();
+    FNamesBeforeReplay[1] = lBlueName->text();
+    lRedName->setText(OneLineOfPeerText(record.RedName));
+    lBlueName->setText(OneLineOfPeerText(record.BlueName));
+    FReplay = std::make_unique<TGameReplay>(std::move(record));
+    for (const TGrowFlags flags : FReplay->Growth())
+        SpaceChanged(flags);
+    SpaceChanged(0);
+    SetWaiting(false);
+    pBegin->hide();
+    SetGameEnabled(true);
+    eChat->hide();
+    pReplay->show();
+    ShowReplayMoves(FReplay->Count());
+    if (const TSpaceTurn *last = FReplay->Count() > 0 ? &FReplay->Record().Moves.back() : nullptr)
+        CenterOn(last->X, last->Y);
+    dgSpace->setFocus();
+}
+
+void TfrmMain::ShowReplayMoves(std::size_t moves)
+{
+    FReplay->Show(moves);
+    const std::size_t shown = FReplay->Shown();
+    lRedScore->setText(QString::number(FReplay->Score(cvRed)));
+    lBlueScore->setText(QString::number(FReplay->Score(cvBlue)));
+    lTurn->setText(QStringLiteral("Ход %1 из %2").arg(shown).arg(FReplay->Count()));
+    bReplayFirst->setEnabled(shown > 0);
+    bReplayBack->setEnabled(shown > 0);
+    bReplayForward->setEnabled(shown < FReplay->Count());
+    bReplayLast->setEnabled(shown < FReplay->Count());
+    dgSpace->update();
+    dgMap->update();
+}
+
+void TfrmMain::ReplayStep(int step)
+{
+    if (!FReplay)
+        return;
+    const auto target =
+        std::clamp<std::int64_t>(std::int64_t(FReplay->Shown()) + step, 0, std::int64_t(FReplay->Count()));
+    ShowReplayMoves(std::size_t(target));
+}
+
+void TfrmMain::LeaveReplay()
+{
+    FReplay.reset();
+    pReplay->hide();
+    eChat->show();
+    lRedName->setText(FNamesBeforeReplay[0]);
+    lBlueName->setText(FNamesBeforeReplay[1]);
+    ScoreChanged(FGame->Score());
+    MyTurnChanged(FGame->MyTurn());
+    ResetGame();
+}
+
+const TSpace &TfrmMain::ShownSpace() const
+{
+    return FReplay ? FReplay->GetSpace() : FGame->GetSpace();
 }

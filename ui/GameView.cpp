@@ -121,6 +121,10 @@ void TfrmMain::ShowGameEnd(const QString &text)
 
 void TfrmMain::bNewGameClick()
 {
+    if (FReplay) {
+        LeaveReplay();
+        return;
+    }
     if (!ConfirmLeave())
         return;
     LeaveGame([this] {

@@ -52,6 +52,10 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить партию"), suggested,
                                             QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
     };
+    AskOpenPath = [this](const QString &folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть партию"), folder,
+                                            QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
+    };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
@@ -105,6 +109,22 @@ void TfrmMain::ConnectControls()
     connect(takeBackKey, &QShortcut::activated, this, [this] { Guarded([this] { bTakeBackClick(); }); });
     auto *saveKey = new QShortcut(QKeySequence::Save, this);
     connect(saveKey, &QShortcut::activated, this, [this] { Guarded([this] { SaveGameClick(); }); });
+    auto *openKey = new QShortcut(QKeySequence::Open, this);
+    connect(openKey, &QShortcut::activated, this, [this] { Guarded([this] { OpenGameClick(); }); });
+    // The replay's keys belong to its bar: while it is hidden they leave the arrows to the start panel.
+    const std::pair<QToolButton *, std::pair<Qt::Key, int>> replaySteps[] = {
+        {bReplayFirst, {Qt::Key_Home, -1'000'000'000}},
+        {bReplayBack, {Qt::Key_Left, -1}},
+        {bReplayForward, {Qt::Key_Right, 1}},
+        {bReplayLast, {Qt::Key_End, 1'000'000'000}}};
+    for (const auto &[button, keyAndStep] : replaySteps) {
+        const int step = keyAndStep.second;
+        connect(button, &QToolButton::clicked, this,
+                [this, step] { Guarded([this, step] { ReplayStep(step); }); });
+        auto *key = new QShortcut(QKeySequence(keyAndStep.first), pReplay);
+        connect(key, &QShortcut::activated, this,
+                [this, step] { Guarded([this, step] { ReplayStep(step); }); });
+    }
     dgSpace->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dgSpace, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { Guarded([this, position] { dgSpaceContextMenu(position); }); });
@@ -119,7 +139,9 @@ void TfrmMain::ConnectControls()
 
 void TfrmMain::BindGrids()
 {
-    FGridPainter.IsLastMove = [this](std::int32_t x, std::int32_t y) { return FGame->IsLastMove(x, y); };
+    FGridPainter.IsLastMove = [this](std::int32_t x, std::int32_t y) {
+        return ShownSpace().IsLastMark(x, y);
+    };
     dgSpace->OnDrawCell = [this](QPainter &painter, int c, int r, const QRect &rect, TGridDrawState state) {
         dgSpaceDrawCell(painter, c, r, rect, state);
     };
@@ -131,7 +153,7 @@ void TfrmMain::BindGrids()
         dgMapDrawCell(painter, c, r, rect, state);
     };
     dgMap->OnDrawBackground = [this](QPainter &painter, const QRect &area) {
-        FGridPainter.DrawMapBackground(painter, FGame->GetSpace(), *dgMap, area);
+        FGridPainter.DrawMapBackground(painter, ShownSpace(), *dgMap, area);
     };
     dgMap->OnSelectCell = [this](int c, int r) { return dgMapSelectCell(c, r); };
     dgMap->OnMouseDown = [this](Qt::MouseButton, const QPoint &) { dgMapMouseDown(); };
@@ -264,12 +286,12 @@ void TfrmMain::aeMainException(const std::exception &error)
 void TfrmMain::dgSpaceDrawCell(QPainter &painter, int column, int row, const QRect &rect,
                                TGridDrawState state)
 {
-    FGridPainter.DrawSpaceCell(painter, FGame->GetSpace(), *dgSpace, column, row, rect, state);
+    FGridPainter.DrawSpaceCell(painter, ShownSpace(), *dgSpace, column, row, rect, state);
 }
 
 void TfrmMain::dgMapDrawCell(QPainter &painter, int column, int row, const QRect &rect, TGridDrawState state)
 {
-    FGridPainter.DrawMapCell(painter, FGame->GetSpace(), *dgMap, column, row, rect, state);
+    FGridPainter.DrawMapCell(painter, ShownSpace(), *dgMap, column, row, rect, state);
 }
 
 void TfrmMain::dgSpaceMouseUp()
@@ -309,8 +331,8 @@ void TfrmMain::SpaceChanged(std::uint32_t flags)
 {
     // The origins stay: neither view moves. The bars take the new extent.
     Updating = true;
-    sbHor->setMaximum(FGame->GetSpace().GetWidth());
-    sbVer->setMaximum(FGame->GetSpace().GetHeight());
+    sbHor->setMaximum(ShownSpace().GetWidth());
+    sbVer->setMaximum(ShownSpace().GetHeight());
     Viewport.Grow(flags);
     UpdateScrollBars();
     Updating = false;

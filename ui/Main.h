@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameObserver.h"
+#include "GameReplay.h"
 #include "GridPainter.h"
 #include "LineClient.h"
 #include "PointerConfinement.h"
@@ -38,6 +39,7 @@ class TGroupHeader;
 class TImageButton;
 class QComboBox;
 class TGame;
+class TSpace;
 class TJoinAddressList;
 class TScore;
 class TRadioGroup;
@@ -78,6 +80,8 @@ public:
     // What the tests and the benchmarks read of the window's own state that no control shows, and the steps
     // they drive directly.
     const TViewport &View() const { return Viewport; }
+    // The saved game shown instead of a game, or none.
+    const TGameReplay *Replay() const { return FReplay.get(); }
     // The screen rectangle the pointer is held in while a button is down on the map.
     const std::optional<QRect> &PointerClip() const { return ClipRect; }
     // True while the program itself sets the bars.
@@ -119,6 +123,8 @@ protected:
     // Asks where to save a game, offering `suggested`; empty when the player cancels. Replaced so that no
     // dialog opens.
     std::function<QString(const QString &suggested)> AskSavePath;
+    // Asks which saved game to open, starting in `folder`; empty when the player cancels.
+    std::function<QString(const QString &folder)> AskOpenPath;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -179,6 +185,15 @@ private:
     // Ctrl+S and the board's menu: the game now played, written to a file the player names.
     void SaveGameClick();
     void dgSpaceContextMenu(const QPoint &position);
+    // Ctrl+O and the board's menu: a saved game shown in the window, move by move, after the game now
+    // played is left; "Новая игра" ends the replay.
+    void OpenGameClick();
+    void StartReplay(TGameRecord record);
+    void ShowReplayMoves(std::size_t moves);
+    void ReplayStep(int step);
+    void LeaveReplay();
+    // The board the grids show: the replay's while one is on, else the game's.
+    const TSpace &ShownSpace() const;
 
     // Taking moves back against the computer: the button beside the turn line and Ctrl+Z.
     void bTakeBackClick();
@@ -244,6 +259,9 @@ private:
     QStringList FJoinAddresses;
     // Where the last game was saved; the next save is offered there.
     QString FRecordFolder;
+    // The saved game shown, and the score panel's names as they were before it.
+    std::unique_ptr<TGameReplay> FReplay;
+    QString FNamesBeforeReplay[2];
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;
@@ -268,6 +286,12 @@ private:
     TChatView *mChat;
     TChatLog *FChatLog; // owned by mChat
     QLineEdit *eChat;
+    // In place of the chat line during a replay: the first, previous, next and last move.
+    QWidget *pReplay;
+    QToolButton *bReplayFirst;
+    QToolButton *bReplayBack;
+    QToolButton *bReplayForward;
+    QToolButton *bReplayLast;
     QFrame *pScore;
     TGroupHeader *ghScore;
     QLabel *lRedName;

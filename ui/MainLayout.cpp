@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,29 @@ void TfrmMain::CreateControls()
     eChat = Named(new QLineEdit(this), "eChat");
     eChat->setMaxLength(MaxTypedLength("CHAT"));
     ShowTypedTextAsSent(*eChat);
+
+    pReplay = Named(new QWidget(this), "pReplay");
+    auto *replayButtons = new QHBoxLayout(pReplay);
+    replayButtons->setContentsMargins(0, 0, 0, 0);
+    replayButtons->setSpacing(2);
+    const auto replayButton = [&](const char *name, QStyle::StandardPixmap icon, const QString &tip) {
+        auto *button = Named(new QToolButton(pReplay), name);
+        button->setIcon(style()->standardIcon(icon));
+        button->setIconSize(QSize(14, 14));
+        button->setFixedSize(28, 21);
+        button->setToolTip(tip);
+        button->setFocusPolicy(Qt::NoFocus);
+        replayButtons->addWidget(button);
+        return button;
+    };
+    bReplayFirst =
+        replayButton("bReplayFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("К началу (Home)"));
+    bReplayBack = replayButton("bReplayBack", QStyle::SP_MediaSeekBackward, QStringLiteral("Ход назад (←)"));
+    bReplayForward =
+        replayButton("bReplayForward", QStyle::SP_MediaSeekForward, QStringLiteral("Ход вперёд (→)"));
+    bReplayLast = replayButton("bReplayLast", QStyle::SP_MediaSkipForward, QStringLiteral("К концу (End)"));
+    replayButtons->addStretch();
+    pReplay->hide();
 
     CreateScorePanel();
 
@@ -315,6 +339,7 @@ void TfrmMain::LayoutControls()
         {pMap, QRect(358, 8, 359, 359), akLeft | akTop},
         {mChat, QRect(8, 375, 561, 143), akLeft | akTop | akRight | akBottom},
         {eChat, QRect(8, 522, 561, 21), akLeft | akRight | akBottom},
+        {pReplay, QRect(8, 522, 561, 21), akLeft | akRight | akBottom},
         {pScore, QRect(578, 374, 142, 136), akTop | akRight},
         {bExitBottomRight, QRect(594, 520, 110, 25), akRight | akBottom},
         {JvCaptionButton_Help, TCaptionHelpButton::DesignGeometry, akRight | akBottom},

@@ -1,19 +1,50 @@
-// Saving the game now played from the window: Ctrl+S writes its record where the player says, a failed
-// write says so, and with nothing on the board nothing is asked.
-#include "GameRecord.h"
+// Saving the game now played from the window (Ctrl+S writes its record where the player says, a failed
+// write says so, with nothing on the board nothing is asked) and opening a saved one (Ctrl+O shows it
+// move by move; a broken file says where; a game on is not left without asking).
 #include "Game.h"
+#include "GameRecord.h"
 #include "TestWindow.h"
+
+#include "FindControl.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
 void PressSave(TTestWindow &w)
 {
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+}
+
+// Red makes five along row 0 on its fifth move; blue plays four in row 5, then elsewhere. Eleven moves,
+// the last red's.
+QByteArray FiveInARowFile()
+{
+    TGameRecord record;
+    record.Date = "2026-12-16 21:34";
+    record.RedName = "Ann";
+    record.BlueName = "Bob";
+    record.RedScore = 4;
+    record.BlueScore = 1;
+    TSpace space;
+    for (int x = 0; x < 5; ++x) {
+        space.MakeTurn(x, 0, cvRed);
+        space.MakeTurn(x < 4 ? x : 7, x < 4 ? 5 : 7, cvBlue);
+    }
+    space.MakeTurn(9, 9, cvRed);
+    record.Moves = space.Turns();
+    return TGameRecordFile::Write(record);
+}
+
+QString Text(TTestWindow &w, const char *label)
+{
+    return Find<QLabel>(w, label)->text();
 }
 } // namespace
 
@@ -63,7 +94,8 @@ private slots:
         w.SavePathAnswer = FFolder.filePath(QStringLiteral("no such folder/game.tvg"));
         PressSave(w);
         QCOMPARE(w.Errors().size(), 1);
-        QVERIFY2(w.Errors()[0].startsWith(QStringLiteral("Партия не сохранена в «")), qPrintable(w.Errors()[0]));
+        QVERIFY2(w.Errors()[0].startsWith(QStringLiteral("Партия не сохранена в «")),
+                 qPrintable(w.Errors()[0]));
         QVERIFY(w.Errors()[0].contains(QStringLiteral("no such folder")));
     }
 
@@ -77,7 +109,87 @@ private slots:
         QCOMPARE(w.SavePathsOffered, QStringList());
     }
 
+    void opensAndStepsThroughASavedGame()
+    {
+        TTestWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString redBefore = Text(w, "lRedName");
+        w.OpenPathAnswer = Write("five.tvg", FiveInARowFile());
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w.Errors(), QStringList());
+        QVERIFY(w.Replay());
+        QVERIFY(!w.AtStart());
+        QCOMPARE(Text(w, "lTurn"), QStringLiteral("Ход 11 из 11"));
+        QCOMPARE(Text(w, "lRedName"), QStringLiteral("Ann"));
+        QCOMPARE(Text(w, "lRedScore"), QStringLiteral("5"));
+        QCOMPARE(Text(w, "lBlueScore"), QStringLiteral("1"));
+        QVERIFY(!Find<QToolButton>(w, "bReplayLast")->isEnabled());
+
+        // Back past red's five: the score and the scored marks go with it.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(&w, Qt::Key_Left);
+        QCOMPARE(Text(w, "lTurn"), QStringLiteral("Ход 8 из 11"));
+        QCOMPARE(Text(w, "lRedScore"), QStringLiteral("4"));
+        QCOMPARE(w.Replay()->GetSpace().GetCell(0, 0), int(cvRed));
+        QCOMPARE(w.Replay()->GetSpace().GetCell(4, 0), int(cvEmpty));
+        QVERIFY(w.Replay()->GetSpace().IsLastMark(3, 0) && w.Replay()->GetSpace().IsLastMark(3, 5));
+        QTest::keyClick(&w, Qt::Key_Home);
+        QCOMPARE(Text(w, "lTurn"), QStringLiteral("Ход 0 из 11"));
+        QVERIFY(!Find<QToolButton>(w, "bReplayBack")->isEnabled());
+        Find<QToolButton>(w, "bReplayForward")->click();
+        QCOMPARE(w.Replay()->Shown(), std::size_t(1));
+        QTest::keyClick(&w, Qt::Key_End);
+        QCOMPARE(w.Replay()->GetSpace().GetCell(4, 0), int(cvRedScored));
+        // The board takes no move: nothing is played on the game behind the replay.
+        QCOMPARE(w.Game().GetSpace().Turns().size(), std::size_t(0));
+
+        // "Новая игра" ends the replay: the start panel, the window's own names and score.
+        Find<QPushButton>(w, "bNewGame")->click();
+        QVERIFY(!w.Replay());
+        QVERIFY(w.AtStart());
+        QCOMPARE(Text(w, "lRedName"), redBefore);
+        QCOMPARE(Text(w, "lRedScore"), QStringLiteral("0"));
+        QCOMPARE(w.Confirms, QStringList());
+    }
+
+    void aBrokenFileSaysLineAndWhat()
+    {
+        TTestWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.OpenPathAnswer = Write("broken.tvg", FiveInARowFile().replace("move blue 2 5", "move blue 2 0"));
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(!w.Replay());
+        QCOMPARE(w.Errors().size(), 1);
+        QVERIFY2(w.Errors()[0].contains(QStringLiteral("строка 12: клетка 2 0 занята или вне поля")),
+                 qPrintable(w.Errors()[0]));
+        QVERIFY(w.AtStart());
+    }
+
+    // A game with marks is only left when the player agrees; the folder is not even asked for otherwise.
+    void openingDuringAGameAsksFirst()
+    {
+        TTestWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Game().StartGame();
+        w.Game().DoTurn(0, 0, cvRed);
+        w.ConfirmAnswer = false;
+        w.OpenPathAnswer = Write("five.tvg", FiveInARowFile());
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w.Confirms, QStringList{QStringLiteral("Прервать партию?")});
+        QVERIFY(w.OpenFoldersOffered.isEmpty());
+        QVERIFY(!w.Replay());
+        QCOMPARE(w.Game().GetSpace().GetCell(0, 0), int(cvRed));
+    }
+
 private:
+    QString Write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(FFolder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
+        return file.fileName();
+    }
+
     QTemporaryDir FFolder;
 };
 

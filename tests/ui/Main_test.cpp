@@ -113,9 +113,11 @@ QList<QWidget *> GameControls(TfrmMain &w)
     QWidget *start = Find<QFrame>(w, "pBegin");
     QList<QWidget *> controls;
     for (QWidget *control : ControlsIn(w)) {
-        // The take-back button is enabled only while there is a move to take back.
+        // The take-back button is enabled only while there is a move to take back, the replay's bar only
+        // shown in a replay.
         if (control != start && !start->isAncestorOf(control) &&
-            control->objectName() != "JvCaptionButton_Help" && control->objectName() != "bTakeBack")
+            control->objectName() != "JvCaptionButton_Help" && control->objectName() != "bTakeBack" &&
+            control->objectName() != "pReplay")
             controls << control;
     }
     return controls;
@@ -180,6 +182,8 @@ const TControlRow ControlTable[] = {
     {"lChat", "QLabel", "", QRect(10, 359, 0, 0), "Чат с соперником:"},
     {"mChat", "TChatView", "", QRect(8, 375, 561, 143), ""},
     {"eChat", "QLineEdit", "", QRect(8, 522, 561, 21), ""},
+    // In the chat line's place while a saved game is shown.
+    {"pReplay", "QWidget", "", QRect(8, 522, 561, 21), ""},
     {"pScore", "QFrame", "", QRect(578, 374, 142, 136), ""},
     {"ghScore", "TGroupHeader", "pScore", QRect(8, 8, 126, 17), "Счет"},
     {"lRedName", "QLabel", "pScore", QRect(8, 32, 112, 13), "Красный"},

@@ -31,6 +31,10 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         SavePathsOffered << suggested;
         return SavePathAnswer;
     };
+    AskOpenPath = [this](const QString &folder) {
+        OpenFoldersOffered << folder;
+        return OpenPathAnswer;
+    };
     // A test never asks the real router; the one that needs a router aims this at a fake.
     Game().PortMapper().SetEnabled(false);
     if (show == twShown)

@@ -28,6 +28,9 @@ public:
     // Every path offered for saving a game, and the path the player picks (none: he cancels).
     QStringList SavePathsOffered;
     QString SavePathAnswer;
+    // Every folder a game was to be opened from, and the file the player picks (none: he cancels).
+    QStringList OpenFoldersOffered;
+    QString OpenPathAnswer;
     // Runs at every error or message box as it would be shown; a fuzzer stops there.
     std::function<void(const QString &text)> OnBox;
     int ResetsPosted = 0;
