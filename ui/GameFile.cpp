@@ -93,6 +93,8 @@ void TfrmMain::OpenGameClick()
     }
     FRecordFolder = QFileInfo(path).absolutePath();
     if (!FGame->Started()) {
+        // A creator still waiting stops listening, a joiner stops connecting.
+        ResetGame();
         StartReplay(std::move(*record));
         return;
     }

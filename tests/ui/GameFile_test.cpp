@@ -6,6 +6,7 @@
 #include "TestWindow.h"
 
 #include "FindControl.h"
+#include "GameDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,20 @@ private slots:
         QVERIFY2(w.Errors()[0].contains(QStringLiteral("строка 12: клетка 2 0 занята или вне поля")),
                  qPrintable(w.Errors()[0]));
         QVERIFY(w.AtStart());
+    }
+
+    // A creator waiting for a joiner stops listening: nobody can join the window while it shows a replay.
+    void openingWhileWaitingStopsListening()
+    {
+        TTestWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        CreateGame(w, QStringLiteral("Ann"));
+        QVERIFY(w.Game().Session().ServerPort() != 0);
+        w.OpenPathAnswer = Write("five.tvg", FiveInARowFile());
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(w.Replay());
+        QCOMPARE(w.Game().Session().ServerPort(), quint16(0));
+        QVERIFY(Find<QPushButton>(w, "bNewGame")->isEnabled());
     }
 
     // A game with marks is only left when the player agrees; the folder is not even asked for otherwise.
