@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "WindowText.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,9 @@ namespace
 // system takes.
 // A record file is a few kilobytes; a larger one is not a record.
 constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
+
+// The recent games folder keeps this many, the newest.
+constexpr int RecentGamesKept = 50;
 
 QString SuggestedName(const TGameRecord &record)
 {
@@ -70,7 +74,10 @@ void TfrmMain::OpenGameClick()
 {
     if (!ConfirmLeave())
         return;
-    const QString path = AskOpenPath(FRecordFolder.isEmpty() ? QDir::homePath() : FRecordFolder);
+    QString folder = FRecordFolder;
+    if (folder.isEmpty())
+        folder = QDir(RecentGamesFolder()).exists() ? RecentGamesFolder() : QDir::homePath();
+    const QString path = AskOpenPath(folder);
     if (path.isEmpty())
         return;
     const QString where = QDir::toNativeSeparators(path);
@@ -169,4 +176,38 @@ void TfrmMain::LeaveReplay()
 const TSpace &TfrmMain::ShownSpace() const
 {
     return FReplay ? FReplay->GetSpace() : FGame->GetSpace();
+}
+
+QString TfrmMain::RecentGamesFolder() const
+{
+    const QString settings = AppIniFileStorage.FilePath();
+    return settings.isEmpty() ? QString() : QFileInfo(settings).dir().filePath(QStringLiteral("games"));
+}
+
+// Quietly: the copy is a convenience, and the window may be closing. A game against the computer is not
+// kept here; the player saves it with Ctrl+S.
+void TfrmMain::KeepFinishedGame()
+{
+    if (!FGame || !FGame->HasMarks() || FGame->Role() == TGame::TRole::roComputer ||
+        RecentGamesFolder().isEmpty())
+        return;
+    QDir folder(RecentGamesFolder());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return;
+    const TGameRecord record = FGame->Record();
+    // Named by when it ended, to the millisecond: the date of the record is only the minute it began.
+    const QString name =
+        QStringLiteral("Партия %1.tvg")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss.zzz")));
+    QString path = folder.filePath(name);
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = folder.filePath(
+            QString(name).replace(QStringLiteral(".tvg"), QStringLiteral(" (%1).tvg").arg(copy)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(TGameRecordFile::Write(record)) < 0 || !file.commit())
+        return;
+    // The names begin with the date, so they sort oldest first.
+    QStringList kept = folder.entryList({QStringLiteral("*.tvg")}, QDir::Files, QDir::Name);
+    while (kept.size() > RecentGamesKept)
+        folder.remove(kept.takeFirst());
 }

@@ -26,6 +26,7 @@ void TfrmMain::ResetGame()
     // A maximised window is as wide as the screen; the minimum is the width it goes back to.
     const QRect normal = normalGeometry();
     setMinimumWidth(normal.isValid() ? normal.width() : width());
+    KeepFinishedGame();
     // A new board (SpaceChanged(0) takes its extent) and not the player's turn.
     FGame->Reset();
 

@@ -90,6 +90,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
 
 TfrmMain::~TfrmMain()
 {
+    KeepFinishedGame();
     SaveSettingsAtDestroy();
     // Before the controls go: the game's end takes the mapping off the router and stops the computer.
     FGame.reset();

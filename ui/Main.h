@@ -188,6 +188,10 @@ private:
     // Ctrl+O and the board's menu: a saved game shown in the window, move by move, after the game now
     // played is left; "Новая игра" ends the replay.
     void OpenGameClick();
+    // A network game with marks that ends (either side leaves, the link drops, the window closes) is
+    // written to the recent games folder beside the settings file; the oldest go beyond a number.
+    void KeepFinishedGame();
+    QString RecentGamesFolder() const;
     void StartReplay(TGameRecord record);
     void ShowReplayMoves(std::size_t moves);
     void ReplayStep(int step);

@@ -7,6 +7,7 @@
 
 #include "FindControl.h"
 #include "GameDriver.h"
+#include "SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QToolButton>
+#include <algorithm>
 
 namespace
 {
@@ -178,6 +181,59 @@ private slots:
         QVERIFY(w.Replay());
         QCOMPARE(w.Game().Session().ServerPort(), quint16(0));
         QVERIFY(Find<QPushButton>(w, "bNewGame")->isEnabled());
+    }
+
+    // A network game that ends is kept in the recent games folder beside the settings file, the newest 50;
+    // a game against the computer is not, and a window without a settings file keeps nothing.
+    void anEndedNetworkGameIsKept()
+    {
+        TSettingsFolder settings;
+        QVERIFY(settings.IsValid());
+        QDir games(QDir(settings.Path()).filePath(QStringLiteral("games")));
+        QVERIFY(games.mkpath(QStringLiteral(".")));
+        for (int i = 0; i < 50; ++i) {
+            QFile old(games.filePath(
+                QStringLiteral("Партия 2000-01-01 00-%1.tvg").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        {
+            TTestWindow w(twShown, settings.FilePath());
+            w.Game().StartGame();
+            w.Game().DoTurn(0, 0, cvRed);
+            w.Game().DoTurn(1, 1, cvBlue);
+            w.ResetGame();
+            w.Game().StartGame();
+            w.Game().DoTurn(5, 5, cvRed);
+            // Closing the window ends this one.
+        }
+        const QStringList kept = games.entryList({QStringLiteral("*.tvg")}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 50);
+        QVERIFY(!kept.contains(QStringLiteral("Партия 2000-01-01 00-00.tvg")));
+        QVERIFY(!kept.contains(QStringLiteral("Партия 2000-01-01 00-01.tvg")));
+        // The two games, whole.
+        QList<std::size_t> moves;
+        for (const QString &name : kept) {
+            QFile file(games.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            TGameRecordError error;
+            if (const std::optional<TGameRecord> record = TGameRecordFile::Read(file.readAll(), error))
+                moves << record->Moves.size();
+        }
+        std::sort(moves.begin(), moves.end());
+        QCOMPARE(moves, (QList<std::size_t>{1, 2}));
+
+        // Against the computer nothing is added.
+        TTestWindow w(twShown, settings.FilePath());
+        w.Game().ChooseRole(TGame::TRole::roComputer);
+        w.Game().StartGame();
+        w.Game().DoTurn(0, 0, cvRed);
+        w.ResetGame();
+        QCOMPARE(games.entryList({QStringLiteral("*.tvg")}, QDir::Files).size(), 50);
+
+        // Ctrl+O starts in the recent games folder until a game was saved or opened elsewhere.
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w.OpenFoldersOffered, QStringList{games.path()});
     }
 
     // A game with marks is only left when the player agrees; the folder is not even asked for otherwise.
