@@ -21,14 +21,14 @@
 
 namespace
 {
-// "Партия 2026-12-16 21-34.tvg" in the folder of the last save, the home folder at first: a name any file
-// system takes.
 // A record file is a few kilobytes; a larger one is not a record.
 constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
 
 // The recent games folder keeps this many, the newest.
 constexpr int RecentGamesKept = 50;
 
+// "Партия 2026-12-16 21-34.tvg", offered in the folder of the last save, the home folder at first: a name
+// any file system takes.
 QString SuggestedName(const TGameRecord &record)
 {
     return QStringLiteral("Партия %1.tvg")
