@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +28,30 @@ QString ApplicationTitle()
 {
     return QStringLiteral("Таволк крестики-нолики");
 }
+
+namespace
+{
+// The save or open dialog for a game file. Qt's own dialog, shown where the desktop offers none, speaks
+// English unless told otherwise; a name typed without an extension gets ".tvg".
+QString AskGameFile(QWidget *parent, bool save, const QString &path)
+{
+    QFileDialog dialog(parent, save ? QStringLiteral("Сохранить партию") : QStringLiteral("Открыть партию"),
+                       path, QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("tvg"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Сохранить") : QStringLiteral("Открыть"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+    if (save && QFileInfo(path).isDir())
+        dialog.setDirectory(path);
+    else if (save)
+        dialog.selectFile(path);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
     : QWidget(parent), AppIniFileStorage(settingsPath)
@@ -48,14 +73,8 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->show();
     };
     AskForAttention = [this] { AskDesktopForAttention(); };
-    AskSavePath = [this](const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить партию"), suggested,
-                                            QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
-    };
-    AskOpenPath = [this](const QString &folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Открыть партию"), folder,
-                                            QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
-    };
+    AskSavePath = [this](const QString &suggested) { return AskGameFile(this, true, suggested); };
+    AskOpenPath = [this](const QString &folder) { return AskGameFile(this, false, folder); };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
