@@ -47,8 +47,9 @@ struct TGameRecordError {
 //
 // The header comes first, its five lines in this order; then the moves, the sides taking turns. A move
 // that makes five in a row is followed by one "scored" line with every cell it turned into a scored mark
-// (its own included), in the order the board scored them. Reading plays the moves on a board of its own:
-// a move the board refuses, or a "scored" line that is not what the move scored, is an error.
+// (its own included), written in the order the board scored them and read in any order. Reading plays the
+// moves on a board of its own: a move the board refuses, or a "scored" line that is not what the move
+// scored, is an error.
 class TGameRecordFile
 {
 public:
