@@ -6,9 +6,11 @@ namespace
 {
 constexpr std::int32_t Infinity = TAlphaBeta::Win + 1;
 constexpr std::size_t RootWidthFactor = 2;
-// Iterations start until this share of the time the search had is spent: the next one is likely cut
-// off, but it searches the best move so far first and only a move proven better replaces it.
-constexpr double LastIterationShare = 0.7;
+// Iterations start until this share of the time the search had is spent: a later one is rarely finished,
+// and its time is better left unspent than spent on a half-searched first move. Against the frozen engine
+// at 1 s a move on the Gomocup program's 20 x 20 board, starting them up to 70 % scored 40 % over 80 games,
+// up to 40 % scored 55 %; on the window's board the two were within noise.
+constexpr double LastIterationShare = 0.4;
 
 bool MakesFour(TThreat threat)
 {
