@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-
 #include <QShortcut>
 #include <QToolButton>
 

@@ -92,6 +92,12 @@ QSet<QPair<int, int>> LastMarksOnScreen(TfrmMain &w, const QList<QPair<int, int>
     return LastMarks(w, cells, part("dgSpace"), part("dgMap"));
 }
 
+// One move and the cells marked as each side's last after it.
+struct TStep {
+    int X, Y, Color;
+    QSet<QPair<int, int>> Marked;
+};
+
 QSet<QPair<int, int>> ExpectedFrame(int cc, int cr)
 {
     QSet<QPair<int, int>> dots;
@@ -267,10 +273,6 @@ void TDrawingTest::scoredLineIsPaleOnBothGrids()
 void TDrawingTest::lastMarkOfEachSideIsMarked()
 {
     TfrmMain w;
-    struct TStep {
-        int X, Y, Color;
-        QSet<QPair<int, int>> Marked;
-    };
     const QList<TStep> steps = {
         {0, 0, cvRed, {{0, 0}}},
         {1, 0, cvBlue, {{0, 0}, {1, 0}}},
@@ -310,10 +312,6 @@ void TDrawingTest::aMoveRepaintsTheMarkItTakesTheOutlineFrom()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.Game().StartGame();
-    struct TStep {
-        int X, Y, Color;
-        QSet<QPair<int, int>> Marked;
-    };
     const QList<TStep> steps = {
         {0, 0, cvRed, {{0, 0}}},
         {1, 0, cvBlue, {{0, 0}, {1, 0}}},
