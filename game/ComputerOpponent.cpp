@@ -113,6 +113,15 @@ void TComputerOpponent::TakeBack(const std::vector<TSpaceTurn> &turns)
     FRefused.clear();
 }
 
+void TComputerOpponent::Resume(const std::vector<TSpaceTurn> &turns)
+{
+    TakeBack(turns);
+    if (turns.empty() || turns.back().Color != cvRed)
+        return;
+    FPosition.SetSideToMove(cvBlue);
+    Think();
+}
+
 void TComputerOpponent::Think()
 {
     const std::uint64_t searchNumber = ++FSearchNumber;

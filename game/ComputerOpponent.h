@@ -46,6 +46,8 @@ public:
     // The board's moves were taken back to `turns`: stops thinking and plays its position again from them,
     // keeping the stored area as grown (the board keeps it too). The player moves next.
     void TakeBack(const std::vector<TSpaceTurn> &turns);
+    // Plays its position from a kept game's moves, and thinks at once when the player's move was the last.
+    void Resume(const std::vector<TSpaceTurn> &turns);
 
 private:
     void TURNCommand(const TCommand &command);

@@ -47,8 +47,30 @@ void TGame::StartJoining(const QByteArray &playerName, const QString &host)
 void TGame::StartComputer(const QByteArray &playerName, TLevel level)
 {
     // From here on the session plays the computer as any other joiner.
+    FComputerLevel = level;
     FComputer = std::make_unique<TComputerOpponent>(level, TComputerOpponent::FreshSeed());
     FComputer->Attach(FSession->StartInProcess(playerName, FComputer->Commands()));
+}
+
+void TGame::ResumeComputer(const QByteArray &playerName, const TGameRecord &record)
+{
+    FScore.Set(cvRed, record.RedScore);
+    FScore.Set(cvBlue, record.BlueScore);
+    StartComputer(playerName, record.ComputerLevel.value_or(lvMedium));
+    FStartedAt = record.Date;
+    FResuming = true;
+    for (const TSpaceTurn &turn : record.Moves)
+        Space->MakeTurn(turn.X, turn.Y, turn.Color);
+    FResuming = false;
+    const auto &turns = Space->Turns();
+    const auto computers = std::find_if(turns.rbegin(), turns.rend(),
+                                        [](const TSpaceTurn &turn) { return turn.Color == cvBlue; });
+    if (computers != turns.rend())
+        FSession->SetLastTurn(computers->X, computers->Y);
+    FComputer->Resume(turns);
+    FObserver.TurnsReplaced();
+    FObserver.ScoreChanged(FScore);
+    SetMyTurn(turns.empty() || turns.back().Color == cvBlue);
 }
 
 void TGame::PlayerMove(std::int32_t x, std::int32_t y,
@@ -120,7 +142,7 @@ void TGame::FinishTakeBack()
     else
         FSession->SetLastTurn(0, 0);
     FMyTurn = true;
-    FObserver.TurnsTakenBack();
+    FObserver.TurnsReplaced();
     FObserver.MyTurnChanged(true);
     if (unscored)
         FObserver.ScoreChanged(FScore);
@@ -144,6 +166,8 @@ TGameRecord TGame::Record() const
     record.RedScore = FStartScore.Red();
     record.BlueScore = FStartScore.Blue();
     record.Moves = Space->Turns();
+    if (FComputer)
+        record.ComputerLevel = FComputerLevel;
     return record;
 }
 
@@ -168,6 +192,8 @@ void TGame::BindSpace()
 void TGame::SpaceWin(std::int32_t color)
 {
     FScore.Win(color);
+    if (FResuming)
+        return;
     FObserver.ScoreChanged(FScore);
     FObserver.LineScored(color, FScore);
 }

@@ -66,7 +66,7 @@ public:
     // A game is on and a mark is on its board: leaving it loses a position.
     bool HasMarks() const { return FStarted && !Space->Turns().empty(); }
     // The game now played as its record: the names by colour, when it began, the score it began with and
-    // every move on the board, as a take-back leaves them.
+    // every move on the board, as a take-back leaves them; against the computer, its level.
     TGameRecord Record() const;
 
     // The role the next start takes; the creator's until chosen.
@@ -80,6 +80,10 @@ public:
     void StartJoining(const QByteArray &playerName, const QString &host);
     // The player creates and the computer joins at once, over a connection inside the program.
     void StartComputer(const QByteArray &playerName, TLevel level);
+    // The same for a game against the computer kept from an earlier start: its level, its date, the score
+    // it began with and its moves (the scores of its fives counted again), and the computer thinks at once
+    // when the player's move was the last.
+    void ResumeComputer(const QByteArray &playerName, const TGameRecord &record);
     // The player's move at (x, y): nothing unless it is the player's turn and the cell is free. The peer
     // hears of it first, through send; a send that fails leaves the board and the turn as they were.
     void PlayerMove(std::int32_t x, std::int32_t y, const std::function<void(const QByteArray &line)> &send);
@@ -129,7 +133,10 @@ private:
     std::unique_ptr<TPortMapper> FPortMapper;
     // The other player when it is the computer; made by the start and dropped by the reset.
     std::unique_ptr<TComputerOpponent> FComputer;
+    TLevel FComputerLevel = lvMedium;
     // Between TakeBack and the board's change: the player's clicks wait.
     bool FTakeBackPending = false;
+    // While a kept game's moves are put on the board: its fives are counted, not told.
+    bool FResuming = false;
     bool FStarted = false;
 };

@@ -36,9 +36,10 @@ public:
     virtual void JoinFailed(TLineClient::TFailure reason) = 0;
     // The router's answer about the game port changed.
     virtual void PortMappingChanged() = 0;
-    // Moves were taken back: marks, scored marks and the turn are as they were before them (ScoreChanged
-    // follows when a five went with them).
-    virtual void TurnsTakenBack() = 0;
+    // The board's moves changed other than by one move: moves were taken back, or a kept game's moves were
+    // all put on the board at once. Marks, scored marks and the turn are as the board now holds them
+    // (ScoreChanged follows when the score changed with them).
+    virtual void TurnsReplaced() = 0;
 
 protected:
     ~TGameObserver() = default;

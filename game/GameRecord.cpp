@@ -29,6 +29,17 @@ std::optional<std::int32_t> ColorOf(const QByteArray &word)
     return std::nullopt;
 }
 
+// The level box's order.
+constexpr const char *LevelWords[] = {"easy", "medium", "strong"};
+
+std::optional<TLevel> LevelOf(const QByteArray &word)
+{
+    for (int level = lvEasy; level <= lvStrong; ++level)
+        if (word == LevelWords[level])
+            return static_cast<TLevel>(level);
+    return std::nullopt;
+}
+
 std::optional<std::int32_t> Int32(const QByteArray &word)
 {
     return ParseDecimalInt32(std::string_view(word.constData(), std::size_t(word.size())));
@@ -170,6 +181,12 @@ private:
                         QStringLiteral("ожидалось «score красный синий»: два неотрицательных числа"));
         record.RedScore = *red;
         record.BlueScore = *blue;
+        if (FNext < FLines.size() && FLines[FNext].Words.first() == "computer") {
+            line = &FLines[FNext++];
+            record.ComputerLevel = LevelOf(line->Words.value(1));
+            if (line->Words.size() != 2 || !record.ComputerLevel)
+                return Fail(line->Number, QStringLiteral("ожидалось «computer easy|medium|strong»"));
+        }
         return true;
     }
 
@@ -250,6 +267,8 @@ QByteArray TGameRecordFile::Write(const TGameRecord &record)
     text += "blue " + record.BlueName.trimmed() + '\n';
     text += "score " + QByteArray::number(qlonglong(record.RedScore)) + ' ' +
             QByteArray::number(qlonglong(record.BlueScore)) + '\n';
+    if (record.ComputerLevel)
+        text += QByteArray("computer ") + LevelWords[*record.ComputerLevel] + '\n';
     for (const TSpaceTurn &move : record.Moves) {
         text += "move " + ColorWord(move.Color) + ' ' + QByteArray::number(move.X) + ' ' +
                 QByteArray::number(move.Y) + '\n';

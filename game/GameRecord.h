@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Level.h"
 #include "Space.h"
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ struct TGameRecord {
     std::int64_t RedScore = 0; // the window's score before the first move
     std::int64_t BlueScore = 0;
     std::vector<TSpaceTurn> Moves;
+    // Against the computer, its level: blue is the computer, which joined the player's game.
+    std::optional<TLevel> ComputerLevel;
 
     // The score after the first `moves` moves: a move that makes five in a row counts one for its side,
     // however many lines it makes.
@@ -39,13 +42,15 @@ struct TGameRecordError {
 //   red Ann
 //   blue Компьютер
 //   score 0 0
+//   computer strong
 //   move red 0 0
 //   move blue 1 0
 //   ...
 //   move red 4 4
 //   scored 0 0 1 1 2 2 3 3 4 4
 //
-// The header comes first, its five lines in this order; then the moves, the sides taking turns. A move
+// The header comes first, its five lines in this order, then "computer easy|medium|strong" in a game
+// against the computer (blue); then the moves, the sides taking turns. A move
 // that makes five in a row is followed by one "scored" line with every cell it turned into a scored mark
 // (its own included), written in the order the board scored them and read in any order. Reading plays the
 // moves on a board of its own: a move the board refuses, or a "scored" line that is not what the move

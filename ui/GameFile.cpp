@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QToolButton>
 
@@ -210,4 +211,45 @@ void TfrmMain::KeepFinishedGame()
     QStringList kept = folder.entryList({QStringLiteral("*.tvg")}, QDir::Files, QDir::Name);
     while (kept.size() > RecentGamesKept)
         folder.remove(kept.takeFirst());
+}
+
+QString TfrmMain::KeptComputerGamePath() const
+{
+    const QString settings = AppIniFileStorage.FilePath();
+    return settings.isEmpty() ? QString()
+                              : QFileInfo(settings).dir().filePath(QStringLiteral("computer.tvg"));
+}
+
+// Quietly, as the recent games: the window is closing.
+void TfrmMain::KeepComputerGame()
+{
+    if (!FGame || !FGame->HasMarks() || FGame->Role() != TGame::TRole::roComputer ||
+        KeptComputerGamePath().isEmpty())
+        return;
+    QSaveFile file(KeptComputerGamePath());
+    if (file.open(QIODevice::WriteOnly) && file.write(TGameRecordFile::Write(FGame->Record())) >= 0)
+        file.commit();
+}
+
+// A kept file that cannot be read is not offered, and stays for the player to look at.
+void TfrmMain::LoadKeptComputerGame()
+{
+    const QString path = KeptComputerGamePath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > MaxRecordBytes)
+        return;
+    TGameRecordError error;
+    std::optional<TGameRecord> record = TGameRecordFile::Read(file.readAll(), error);
+    if (!record || !record->ComputerLevel)
+        return;
+    FKeptComputerGame = std::move(record);
+    bResumeComputer->show();
+}
+
+void TfrmMain::DropKeptComputerGame(bool removeFile)
+{
+    FKeptComputerGame.reset();
+    bResumeComputer->hide();
+    if (removeFile && !KeptComputerGamePath().isEmpty())
+        QFile::remove(KeptComputerGamePath());
 }

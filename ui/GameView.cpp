@@ -212,7 +212,7 @@ void TfrmMain::bTakeBackClick()
     FGame->TakeBack();
 }
 
-void TfrmMain::TurnsTakenBack()
+void TfrmMain::TurnsReplaced()
 {
     dgSpace->update();
     dgMap->update();

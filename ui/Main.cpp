@@ -91,6 +91,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
     CreateControls();
     CreateHelpControls();
     LoadSettingsAtCreate();
+    LoadKeptComputerGame();
     FGame->PortMapper().SetEnabled(FPortMapping);
     SetTabOrder();
     ConnectControls();
@@ -109,6 +110,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
 TfrmMain::~TfrmMain()
 {
     KeepFinishedGame();
+    KeepComputerGame();
     SaveSettingsAtDestroy();
     // Before the controls go: the game's end takes the mapping off the router and stops the computer.
     FGame.reset();
@@ -151,6 +153,8 @@ void TfrmMain::ConnectControls()
     connect(rgGameOptions, &TRadioGroup::Click, this, [this] { Guarded([this] { rgGameOptionsClick(); }); });
     connect(bExit, &QPushButton::clicked, this, [this] { Guarded([this] { bExitClick(); }); });
     connect(bOk, &QPushButton::clicked, this, [this] { Guarded([this] { bOkClick(); }); });
+    connect(bResumeComputer, &QPushButton::clicked, this,
+            [this] { Guarded([this] { bResumeComputerClick(); }); });
     connect(bCancelJoin, &QPushButton::clicked, this, [this] { Guarded([this] { bCancelJoinClick(); }); });
     connect(cbLevel, &QComboBox::activated, this, [this] { Guarded([this] { ChooseOption(2); }); });
     connect(eServerName, &QLineEdit::textEdited, this, [this] { Guarded([this] { ChooseOption(1); }); });
@@ -207,8 +211,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::FormCloseQuery(QCloseEvent *event)
 {
-    // A close that comes back once the leave is over, or one made while leaving, was agreed to already.
-    if (!FLeftGame && !FGame->Session().IsLeaving() && !ConfirmLeave()) {
+    // A close that comes back once the leave is over, or one made while leaving, was agreed to already. A
+    // game against the computer loses nothing: it is kept for the next start.
+    const bool kept = FGame->Role() == TGame::TRole::roComputer && !KeptComputerGamePath().isEmpty();
+    if (!FLeftGame && !FGame->Session().IsLeaving() && !kept && !ConfirmLeave()) {
         event->ignore();
         return;
     }

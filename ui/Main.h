@@ -154,6 +154,8 @@ private:
     void bExitClick();
     void bOkClick();
     void bCancelJoinClick();
+    // The game against the computer kept when the window last closed, played on.
+    void bResumeComputerClick();
     void JoinFailed(TLineClient::TFailure reason) override;
     // The second line of the failed join's message box; empty when there is nothing plain to say.
     static QString JoinFailureText(TLineClient::TFailure reason);
@@ -192,6 +194,13 @@ private:
     // written to the recent games folder beside the settings file; the oldest go beyond a number.
     void KeepFinishedGame();
     QString RecentGamesFolder() const;
+    // A game against the computer with marks is kept beside the settings file when the window closes, and
+    // the start panel offers to play it on at the next start, until a game starts.
+    QString KeptComputerGamePath() const;
+    void KeepComputerGame();
+    void LoadKeptComputerGame();
+    // The offer is gone; with `removeFile` the kept game too.
+    void DropKeptComputerGame(bool removeFile);
     void StartReplay(TGameRecord record);
     void ShowReplayMoves(std::size_t moves);
     void ReplayStep(int step);
@@ -201,7 +210,7 @@ private:
 
     // Taking moves back against the computer: the button beside the turn line and Ctrl+Z.
     void bTakeBackClick();
-    void TurnsTakenBack() override;
+    void TurnsReplaced() override;
     void UpdateTakeBack();
     // Paints board cell (x, y) again on the board view and on the map, where they show it.
     void UpdateBoardCell(std::int32_t x, std::int32_t y);
@@ -266,6 +275,8 @@ private:
     // The saved game shown, and the score panel's names as they were before it.
     std::unique_ptr<TGameReplay> FReplay;
     QString FNamesBeforeReplay[2];
+    // The game against the computer the start panel offers to play on.
+    std::optional<TGameRecord> FKeptComputerGame;
 
     // --- Navigation: which board cells the two grids show ---
     TViewport Viewport;
@@ -324,6 +335,8 @@ private:
     QPushButton *bCancelJoin;
     // Under the radio group, left of the buttons: how the last game ended, until the next choice.
     QLabel *lGameEnd;
+    // In the same place, before the first game of a start: the kept game against the computer.
+    QPushButton *bResumeComputer;
     // Grows while the creator's waiting panel shows the addresses.
     int FBeginHeight = 207;
 

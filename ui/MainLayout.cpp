@@ -276,6 +276,9 @@ void TfrmMain::CreateStartPanel()
     lGameEnd->setGeometry(16, 166 + ComputerItemHeight, 202, 25);
     lGameEnd->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lGameEnd->hide();
+    bResumeComputer = NewButton("bResumeComputer", QStringLiteral("Продолжить партию с компьютером"), pBegin,
+                                QRect(16, 166 + ComputerItemHeight, 202, 25));
+    bResumeComputer->hide();
 
     pWaitConnection = NewPanel("pWaitConnection", pBegin, QFrame::Panel, QFrame::Raised, 1);
     pWaitConnection->setGeometry(75, 75, 250, 57);
@@ -320,6 +323,7 @@ void TfrmMain::SetTabOrder()
                                     eServerName,
                                     rgGameOptions->Item(2),
                                     cbLevel,
+                                    bResumeComputer,
                                     bOk,
                                     bExit,
                                     bCancelJoin};
@@ -375,5 +379,6 @@ void TfrmMain::PlaceWaitingPanel(bool withAddresses)
     bOk->move(226, FBeginHeight - 41);
     bExit->move(309, FBeginHeight - 41);
     lGameEnd->move(16, FBeginHeight - 41);
+    bResumeComputer->move(16, FBeginHeight - 41);
     LayoutControls();
 }

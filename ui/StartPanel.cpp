@@ -65,6 +65,8 @@ void TfrmMain::bOkClick()
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
+    // A new game against the computer replaces the kept one; any other leaves it for the next start.
+    DropKeptComputerGame(FGame->Role() == TGame::TRole::roComputer);
     switch (FGame->Role()) {
     case TGame::TRole::roComputer:
         // The player creates the game and the computer joins it at once.
@@ -92,6 +94,26 @@ void TfrmMain::bOkClick()
         name = FromWindowText(QStringLiteral("Синий"));
     lBlueName->setText(ToWindowText(name));
     FGame->StartJoining(name, eServerName->text());
+}
+
+void TfrmMain::bResumeComputerClick()
+{
+    if (!FKeptComputerGame)
+        return;
+    const TGameRecord record = std::move(*FKeptComputerGame);
+    DropKeptComputerGame(true);
+    ShowGameEnd(QString());
+    ChooseOption(2);
+    cbLevel->setCurrentIndex(record.ComputerLevel.value_or(lvMedium));
+    QByteArray name = OneLineOfTypedText(*ePlayerName);
+    if (name.isEmpty())
+        name = FromWindowText(QStringLiteral("Красный"));
+    lRedName->setText(ToWindowText(name));
+    SetWaiting(true);
+    FGame->ResumeComputer(name, record);
+    // Where the game stopped, however far from the origin it was played.
+    if (!record.Moves.empty())
+        CenterOn(record.Moves.back().X, record.Moves.back().Y);
 }
 
 // The connect is dropped at once, lookups and rounds still under way with it, so nothing it started can

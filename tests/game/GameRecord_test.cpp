@@ -45,6 +45,7 @@ void CompareRecords(const TGameRecord &got, const TGameRecord &expected)
     QCOMPARE(got.BlueName, expected.BlueName);
     QCOMPARE(got.RedScore, expected.RedScore);
     QCOMPARE(got.BlueScore, expected.BlueScore);
+    QCOMPARE(got.ComputerLevel, expected.ComputerLevel);
     QVERIFY(SameMoves(got.Moves, expected.Moves));
 }
 
@@ -59,9 +60,19 @@ class TGameRecordTest : public QObject
     Q_OBJECT
 
 private slots:
+    void writtenRecordReadsBackTheSame_data()
+    {
+        QTest::addColumn<int>("computer"); // a level, or -1 for two players
+        QTest::newRow("two players") << -1;
+        QTest::newRow("against the computer") << int{lvMedium};
+    }
+
     void writtenRecordReadsBackTheSame()
     {
-        const TGameRecord record = PlayedGame();
+        QFETCH(int, computer);
+        TGameRecord record = PlayedGame();
+        if (computer >= 0)
+            record.ComputerLevel = static_cast<TLevel>(computer);
         QVERIFY(!record.Moves[8].Scored.empty());
         TGameRecordError error;
         const std::optional<TGameRecord> read = TGameRecordFile::Read(TGameRecordFile::Write(record), error);
@@ -106,6 +117,12 @@ private slots:
             << QStringLiteral("файл кончился, ожидалось «score красный синий»");
         QTest::newRow("a negative score") << Header.left(Header.indexOf("score")) + "score -1 0\n"
                                           << 5 << QStringLiteral("два неотрицательных числа");
+        QTest::newRow("a level of no level box")
+            << Header + "computer hard\n"
+            << 6 << QStringLiteral("ожидалось «computer easy|medium|strong»");
+        QTest::newRow("the level after the first move")
+            << Header + "move red 0 0\ncomputer strong\n"
+            << 7 << QStringLiteral("ожидалось «move red|blue X Y»");
         QTest::newRow("an unknown word") << Header + "pass\n"
                                          << 6 << QStringLiteral("ожидалось «move red|blue X Y»");
         QTest::newRow("a colour of neither side") << Header + "move green 0 0\n"

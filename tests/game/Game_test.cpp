@@ -66,7 +66,7 @@ public:
     }
     void JoinFailed(TLineClient::TFailure reason) override { JoinFailures.append(reason); }
     void PortMappingChanged() override {}
-    void TurnsTakenBack() override { ++TakeBacks; }
+    void TurnsReplaced() override { ++TakeBacks; }
 };
 
 // One side: a game and what it told. Never asks the router, and creates on a free port.
@@ -132,6 +132,8 @@ private slots:
     void takeBackWhileTheComputerThinks();
     void takeBackAllTheWayToTheEmptyBoard();
     void noTakeBackInANetworkGame();
+    void resumeAgainstTheComputer_data();
+    void resumeAgainstTheComputer();
 };
 
 void TGameTest::wholeGameToAFive()
@@ -557,6 +559,51 @@ void TGameTest::noTakeBackInANetworkGame()
         QCOMPARE(side->Game.GetSpace().GetCell(0, 0), int(cvRed));
         QCOMPARE(side->Game.GetSpace().GetCell(1, 0), int(cvBlue));
     }
+}
+
+// A kept game against the computer goes on where it stopped: the score it began with and its fives, its
+// scored marks, whose move it is; the computer answers when the player's move was the last, and plays on
+// from the kept position without a refused move.
+void TGameTest::resumeAgainstTheComputer_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::newRow("the player to move") << 10;
+    QTest::newRow("the computer to move") << 9;
+}
+
+void TGameTest::resumeAgainstTheComputer()
+{
+    QFETCH(int, moves);
+    // Red makes five on the diagonal with its fifth move (the ninth); blue's marks far off.
+    TSpace played;
+    for (int i = 0; i < 5; ++i) {
+        played.MakeTurn(i, i, cvRed);
+        played.MakeTurn(-10, 2 * i, cvBlue);
+    }
+    TGameRecord record;
+    record.Date = "2026-12-16 21:34";
+    record.RedScore = 2;
+    record.BlueScore = 3;
+    record.ComputerLevel = lvEasy;
+    record.Moves.assign(played.Turns().begin(), played.Turns().begin() + moves);
+
+    TPlayer red;
+    red.Game.ResumeComputer("Red", record);
+    const TSpace &space = red.Game.GetSpace();
+    QCOMPARE(space.Turns().size(), std::size_t(moves));
+    QCOMPARE(space.GetCell(4, 4), int(cvRedScored));
+    QCOMPARE(red.Game.Score().Red(), 3);
+    QCOMPARE(red.Game.Score().Blue(), 3);
+    QVERIFY(red.Observer.Scored.isEmpty());
+    QCOMPARE(red.Game.Record().Date, record.Date);
+    QCOMPARE(red.Game.Record().RedScore, 2);
+    QCOMPARE(red.Game.Record().ComputerLevel, std::optional<TLevel>(lvEasy));
+    QCOMPARE(red.Game.MyTurn(), moves % 2 == 0);
+    QVERIFY(Spin([&] { return red.Game.MyTurn(); }, std::chrono::seconds(30)));
+    QCOMPARE(space.Turns().size(), std::size_t(moves + moves % 2));
+    QVERIFY(MoveAndWaitForAnswer(red, 1, 4));
+    QCOMPARE(red.Observer.Refused, QByteArrayList());
+    QVERIFY(red.Game.CanTakeBack());
 }
 
 QTEST_GUILESS_MAIN(TGameTest)

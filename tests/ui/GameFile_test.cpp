@@ -3,16 +3,19 @@
 // move by move; a broken file says where; a game on is not left without asking).
 #include "Game.h"
 #include "GameRecord.h"
+#include "RadioGroup.h"
 #include "TestWindow.h"
 
 #include "FindControl.h"
 #include "GameDriver.h"
 #include "SettingsFolder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +237,83 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w.OpenFoldersOffered, QStringList{games.path()});
+    }
+
+    // Closing the window during a game against the computer keeps it beside the settings file, without
+    // asking; the next start offers it, and playing it on restores its level, its score and its moves, and
+    // the computer answers the move it had not answered yet. A new game against the computer drops it.
+    void aComputerGameSurvivesClosing()
+    {
+        TSettingsFolder settings;
+        QVERIFY(settings.IsValid());
+        const QString kept = QDir(settings.Path()).filePath(QStringLiteral("computer.tvg"));
+        {
+            TTestWindow w(twShown, settings.FilePath());
+            QVERIFY(!Find<QPushButton>(w, "bResumeComputer")->isVisible());
+            Find<QComboBox>(w, "cbLevel")->setCurrentIndex(0);
+            Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
+            Find<QPushButton>(w, "bOk")->click();
+            QVERIFY(w.Game().Started());
+            w.Game().PlayerMove(0, 0, [&](const QByteArray &line) { w.Game().Session().SendLine(line); });
+            QTRY_VERIFY_WITH_TIMEOUT(w.Game().MyTurn(), 30000);
+            QVERIFY(w.close());
+            QVERIFY(w.Confirms.isEmpty());
+        }
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TGameRecordError error;
+        const std::optional<TGameRecord> closed = TGameRecordFile::Read(file.readAll(), error);
+        file.close();
+        QVERIFY(closed);
+        QCOMPARE(closed->Moves.size(), std::size_t(2));
+        QCOMPARE(closed->ComputerLevel, std::optional<TLevel>(lvEasy));
+
+        // Red's five in the kept game scored; its last move is red's, still unanswered.
+        TGameRecordError fiveError;
+        std::optional<TGameRecord> five = TGameRecordFile::Read(FiveInARowFile(), fiveError);
+        QVERIFY(five);
+        five->ComputerLevel = lvStrong;
+        QFile edited(kept);
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write(TGameRecordFile::Write(*five));
+        edited.close();
+        {
+            TTestWindow w(twShown, settings.FilePath());
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            auto *resume = Find<QPushButton>(w, "bResumeComputer");
+            QVERIFY(resume->isVisible());
+            resume->click();
+            QVERIFY(w.Game().Started());
+            QVERIFY(!resume->isVisible());
+            QVERIFY(!QFile::exists(kept));
+            QCOMPARE(w.Game().Role(), TGame::TRole::roComputer);
+            QCOMPARE(Find<QComboBox>(w, "cbLevel")->currentIndex(), int(lvStrong));
+            QCOMPARE(w.Game().GetSpace().Turns().size(), std::size_t(11));
+            QCOMPARE(w.Game().GetSpace().GetCell(4, 0), int(cvRedScored));
+            QCOMPARE(Text(w, "lRedScore"), QStringLiteral("5"));
+            QCOMPARE(Text(w, "lBlueScore"), QStringLiteral("1"));
+            // The five was told when it was made, not again.
+            QVERIFY(!w.LastChatLine().contains(QStringLiteral("пять в ряд")));
+            const TGameRecord record = w.Game().Record();
+            QCOMPARE(record.Date, five->Date);
+            QCOMPARE(record.RedScore, std::int64_t{4});
+            QCOMPARE(record.ComputerLevel, std::optional<TLevel>(lvStrong));
+            QTRY_VERIFY_WITH_TIMEOUT(w.Game().MyTurn(), 30000);
+            QCOMPARE(w.Game().GetSpace().Turns().size(), std::size_t(12));
+            QCOMPARE(w.Game().GetSpace().Turns().back().Color, int(cvBlue));
+            QCOMPARE(w.Errors(), QStringList());
+            // Closing again keeps it again.
+        }
+        QVERIFY(QFile::exists(kept));
+        TTestWindow w(twShown, settings.FilePath());
+        QVERIFY(Find<QPushButton>(w, "bResumeComputer")->isVisible());
+        Find<QComboBox>(w, "cbLevel")->setCurrentIndex(0);
+        Find<TRadioGroup>(w, "rgGameOptions")->Item(2)->click();
+        Find<QPushButton>(w, "bOk")->click();
+        QVERIFY(w.Game().Started());
+        QVERIFY(w.Game().GetSpace().Turns().empty());
+        QVERIFY(!Find<QPushButton>(w, "bResumeComputer")->isVisible());
+        QVERIFY(!QFile::exists(kept));
     }
 
     // A game with marks is only left when the player agrees; the folder is not even asked for otherwise.

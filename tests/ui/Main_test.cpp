@@ -207,6 +207,8 @@ const TControlRow ControlTable[] = {
     {"bExit", "QPushButton", "pBegin", QRect(309, 193, 75, 25), "Выход"},
     // Empty and hidden until the opponent ends a game.
     {"lGameEnd", "QLabel", "pBegin", QRect(16, 193, 202, 25), ""},
+    // In the same place, shown only when a game against the computer was kept at the last close.
+    {"bResumeComputer", "QPushButton", "pBegin", QRect(16, 193, 202, 25), "Продолжить партию с компьютером"},
     {"pWaitConnection", "QFrame", "pBegin", QRect(75, 75, 250, 57), ""},
     {"Starfield", "TStarfield", "pWaitConnection", QRect(1, 1, 248, 55), ""},
     {"stConnection", "TStaticText", "pWaitConnection", QRect(27, 21, 194, 20), "Ожидание подключения..."},
@@ -668,6 +670,7 @@ void TMainTest::startUpFocusAndTabOrder()
                                        Find<QLineEdit>(w, "eServerName"),
                                        Find<TRadioGroup>(w, "rgGameOptions")->Item(2),
                                        Find<QComboBox>(w, "cbLevel"),
+                                       Find<QPushButton>(w, "bResumeComputer"),
                                        Find<QPushButton>(w, "bOk"),
                                        Find<QPushButton>(w, "bExit"),
                                        Find<QPushButton>(w, "bCancelJoin")};
