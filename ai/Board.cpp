@@ -10,6 +10,20 @@ namespace
 // values only steer the opening towards shapes that grow.
 constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
 constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
+// The strong level's evaluation, fitted to the results of 2,000 self-play games (bench/evaluation_fit):
+// what each line pattern and each threat of an empty cell is worth to its side, what it adds for the side
+// that moves next, and the two combinations. The hand-set values above still order the moves and evaluate
+// for the medium level. Fitted, the side with more threes and fours wins far more often than the hand-set
+// values say, and a mere line with room, a two or a double three counts a little against its side (the
+// marks that make them are not making fours instead).
+// FITTED_BEGIN
+constexpr std::int32_t FittedPattern[ptCount] = {0, 20, 59, 19, 258, 243, 833, 2103, 0};
+constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, -73, 2010, -42, 0};
+constexpr std::int32_t TempoPattern[ptCount] = {0, 0, 8, 23, 42, 113, -40, 0, 0};
+constexpr std::int32_t TempoThreat[thCount] = {0, 0, 0, 890, 6557, 0, 0};
+constexpr std::int32_t FittedFourThree = 2949;
+constexpr std::int32_t FittedOpenFourAgainst = 685;
+// FITTED_END
 
 constexpr TThreat Combine(const TPattern (&patterns)[4])
 {
@@ -39,6 +53,8 @@ constexpr TThreat Combine(const TPattern (&patterns)[4])
 // is then one look-up into a table that stays in the cache.
 struct TRating {
     std::int32_t Value;
+    std::int32_t Fitted;
+    std::int32_t Tempo;
     TThreat Threat;
 };
 
@@ -60,6 +76,10 @@ constexpr auto Ratings = [] {
                         RatingIndex(patterns[0], patterns[1], patterns[2], patterns[3]))] = {
                         PatternValue[a] + PatternValue[b] + PatternValue[c] + PatternValue[d] +
                             ThreatBonus[threat],
+                        FittedPattern[a] + FittedPattern[b] + FittedPattern[c] + FittedPattern[d] +
+                            FittedThreat[threat],
+                        TempoPattern[a] + TempoPattern[b] + TempoPattern[c] + TempoPattern[d] +
+                            TempoThreat[threat],
                         threat};
                 }
     return made;
@@ -125,6 +145,10 @@ void TBoard::Recombine(int cell)
         const std::int32_t value = rating.Value;
         FTotal[side] += value - FValue[side][cell];
         FValue[side][cell] = value;
+        FFittedTotal[side] += rating.Fitted - FFitted[side][cell];
+        FFitted[side][cell] = rating.Fitted;
+        FTempoTotal[side] += rating.Tempo - FTempo[side][cell];
+        FTempo[side][cell] = rating.Tempo;
         const TThreat before = FThreat[side][cell];
         if (before == threat)
             continue;
@@ -144,6 +168,10 @@ void TBoard::Unrate(int cell)
     for (int side = 0; side < 2; ++side) {
         FTotal[side] -= FValue[side][cell];
         FValue[side][cell] = 0;
+        FFittedTotal[side] -= FFitted[side][cell];
+        FFitted[side][cell] = 0;
+        FTempoTotal[side] -= FTempo[side][cell];
+        FTempo[side][cell] = 0;
         --FThreatCount[side][FThreat[side][cell]];
         ++FThreatCount[side][thNone];
         FThreat[side][cell] = thNone;
@@ -302,13 +330,19 @@ void TBoard::FivePoints(int side, std::vector<int> &cells) const
 std::int32_t TBoard::Evaluate(bool combinations) const
 {
     const int me = FSideToMove, other = 1 - me;
-    // The side to move cashes its best shape first, so its potential counts a little more.
-    std::int64_t score = (FTotal[me] * 6) / 5 - FTotal[other];
     if (combinations) {
+        // No share of the whole board's worth for the side to move: that share grows with the empty area,
+        // and on the unbounded board it came to thousands, won or lost by which side a line of forced
+        // replies left to move at the leaf.
+        std::int64_t score = FFittedTotal[me] - FFittedTotal[other] + FTempoTotal[me];
         if (HasThreatAtLeast(me, thFourThree) && !HasThreatAtLeast(other, thFour))
-            score += 3000;
-        else if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
-            score -= 800;
+            score += FittedFourThree;
+        if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
+            score += FittedOpenFourAgainst;
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
     }
+    // The medium level's: the side to move cashes its best shape first, so its potential counts a little
+    // more.
+    const std::int64_t score = (FTotal[me] * 6) / 5 - FTotal[other];
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
 }

@@ -78,8 +78,9 @@ public:
     // the answer costs as much as there are threats, not as the area is large. No fixed order.
     void CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const;
 
-    // Positive when the side to move stands better. With `combinations`, a four-three of the side to
-    // move and an open three it cannot answer with a four weigh in beyond their shapes.
+    // Positive when the side to move stands better. With `combinations` (the strong level) the values
+    // fitted to game results, in which a four-three of the side to move and an open three it cannot answer
+    // with a four weigh in beyond their shapes; without, the hand-set values of the shapes alone.
     std::int32_t Evaluate(bool combinations = true) const;
 
 private:
@@ -106,6 +107,12 @@ private:
     std::array<std::array<TThreat, Cells>, 2> FThreat{};
     std::array<std::array<int, thCount>, 2> FThreatCount{};
     std::array<std::int64_t, 2> FTotal{};
+    // The evaluation's own worth of each empty cell, fitted to game results: what the shapes are worth to
+    // either side, and what they add for the side that moves next.
+    std::array<std::array<std::int32_t, Cells>, 2> FFitted{};
+    std::array<std::array<std::int32_t, Cells>, 2> FTempo{};
+    std::array<std::int64_t, 2> FFittedTotal{};
+    std::array<std::int64_t, 2> FTempoTotal{};
     std::vector<THistoryEntry> FHistory;
     TCellSet<Cells> FCandidates;
     std::array<TCellSet<Cells>, 2> FThreatCells; // at least a three

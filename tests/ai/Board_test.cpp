@@ -81,6 +81,7 @@ private slots:
     void MovesAndUndosKeepTheState();
     void LineThreats_data();
     void LineThreats();
+    void EvaluationIgnoresTheEmptyArea();
 };
 
 void TBoardTest::MovesAndUndosKeepTheState_data()
@@ -188,6 +189,22 @@ void TBoardTest::LineThreats()
         }
     }
     QCOMPARE(board.Threat(0, target), threat);
+}
+
+// The strong level's evaluation is the worth of the marks, not of the room around them: the same marks on
+// a small board and on the whole window are worth the same to the side to move. A share of every empty
+// cell's worth for the side to move once came to thousands on the window's board, and its sign followed
+// whoever a line of forced replies left to move at the leaf.
+void TBoardTest::EvaluationIgnoresTheEmptyArea()
+{
+    // Far enough from the small board's edges that no line through a mark reaches them.
+    const int c = TBoard::Margin + 15;
+    const std::vector<TMark> marks = {{TBoard::Index(c, c), 0},         {TBoard::Index(c + 1, c + 1), 1},
+                                      {TBoard::Index(c + 1, c), 0},     {TBoard::Index(c - 1, c + 2), 1},
+                                      {TBoard::Index(c - 2, c + 1), 0}, {TBoard::Index(c + 3, c - 1), 1}};
+    const std::int32_t small = Fresh(marks, 30, rlFiveOrMore)->Evaluate();
+    for (int size : {60, TBoard::Side - 2 * TBoard::Margin})
+        QCOMPARE(Fresh(marks, size, rlFiveOrMore)->Evaluate(), small);
 }
 
 QTEST_GUILESS_MAIN(TBoardTest)
