@@ -10,12 +10,12 @@ namespace
 // values only steer the opening towards shapes that grow.
 constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
 constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
-// The strong level's evaluation, fitted to the results of 2,000 self-play games (bench/evaluation_fit):
+// The strong level's evaluation, fitted to the results of 639 self-play games (bench/evaluation_fit):
 // what each line pattern and each threat of an empty cell is worth to its side, what it adds for the side
 // that moves next, and the two combinations. The hand-set values above still order the moves and evaluate
-// for the medium level. Fitted, the side with more threes and fours wins far more often than the hand-set
-// values say, and a mere line with room, a two or a double three counts a little against its side (the
-// marks that make them are not making fours instead).
+// for the medium level. Fitted, threes and fours count for far more against twos than the hand-set values
+// say, a double three is worth its two threes and no more, and a four-three of the side to move all but
+// wins.
 // FITTED_BEGIN
 constexpr std::int32_t FittedPattern[ptCount] = {0, 20, 59, 19, 258, 243, 833, 2103, 0};
 constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, -73, 2010, -42, 0};

@@ -10,8 +10,12 @@
 //       Fits the weights on nine games in ten, reports the loss of the hand-set evaluation and of the fit on
 //       the tenth, and prints the tables in the engine's units.
 //
-// The tables of ai/Board.cpp came from 50,000 nodes a move, games 1000-2199, 3000-4199 and 5000-6499 on the
-// unbounded board and 7000-8499 on 20 x 20, each range in a process of its own.
+// The tables of ai/Board.cpp come from two rounds at 50,000 nodes a move, each range of games played in a
+// process of its own. With the hand-set evaluation, games 1000-1133, 3000-3115 and 5000-5192 on the
+// unbounded board and 7000-7181 on 20 x 20 gave a first fit; with that fit in the engine, games
+// 10000-10312 on 20 x 20 and 12000-12325 on the unbounded board gave the tables, fitted to those alone.
+// Games of the stronger engine tell better which shapes win: their fit beat the first one in the match
+// against the frozen engine on both boards.
 #include "Board.h"
 #include "Engine.h"
 
