@@ -63,10 +63,7 @@ void TGame::ResumeComputer(const QByteArray &playerName, const TGameRecord &reco
         Space->MakeTurn(turn.X, turn.Y, turn.Color);
     FResuming = false;
     const auto &turns = Space->Turns();
-    const auto computers = std::find_if(turns.rbegin(), turns.rend(),
-                                        [](const TSpaceTurn &turn) { return turn.Color == cvBlue; });
-    if (computers != turns.rend())
-        FSession->SetLastTurn(computers->X, computers->Y);
+    ShowPeersLastTurn();
     FComputer->Resume(turns);
     FObserver.TurnsReplaced();
     FObserver.ScoreChanged(FScore);
@@ -133,19 +130,19 @@ void TGame::FinishTakeBack()
             break;
     }
     FComputer->TakeBack(Space->Turns());
-    // "Show last move" goes to the computer's last move still on the board (to the origin when none is).
-    const auto &turns = Space->Turns();
-    const auto peers = std::find_if(turns.rbegin(), turns.rend(),
-                                    [color](const TSpaceTurn &turn) { return turn.Color != color; });
-    if (peers != turns.rend())
-        FSession->SetLastTurn(peers->X, peers->Y);
-    else
-        FSession->SetLastTurn(0, 0);
+    ShowPeersLastTurn();
     FMyTurn = true;
     FObserver.TurnsReplaced();
     FObserver.MyTurnChanged(true);
     if (unscored)
         FObserver.ScoreChanged(FScore);
+}
+
+// "Show last move" goes to the computer's last move on the board (to the origin when none is).
+void TGame::ShowPeersLastTurn()
+{
+    const TLastMove peers = LastMove(FSession->PlayerColor() == cvRed ? cvBlue : cvRed);
+    FSession->SetLastTurn(peers.X, peers.Y);
 }
 
 TGame::TLastMove TGame::LastMove(std::int32_t color) const

@@ -118,6 +118,8 @@ private:
     void BindSpace();
     void SpaceWin(std::int32_t color);
     void FinishTakeBack();
+    // Points the session's last peer move at the computer's last mark after the board's moves changed.
+    void ShowPeersLastTurn();
 
     TGameObserver &FObserver;
     std::unique_ptr<TSpace> Space;

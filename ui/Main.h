@@ -153,6 +153,8 @@ private:
     void ChooseOption(int index);
     void bExitClick();
     void bOkClick();
+    // The typed name, or the colour's name when none is typed, shown on the score panel's label.
+    QByteArray ShowPlayerName(QLabel &label, const QString &colourName);
     void bCancelJoinClick();
     // The game against the computer kept when the window last closed, played on.
     void bResumeComputerClick();

@@ -58,10 +58,18 @@ void TfrmMain::bExitClick()
     close();
 }
 
+QByteArray TfrmMain::ShowPlayerName(QLabel &label, const QString &colourName)
+{
+    QByteArray name = OneLineOfTypedText(*ePlayerName);
+    if (name.isEmpty())
+        name = FromWindowText(colourName);
+    label.setText(ToWindowText(name));
+    return name;
+}
+
 void TfrmMain::bOkClick()
 {
     ShowGameEnd(QString());
-    QByteArray name = OneLineOfTypedText(*ePlayerName);
     // Nothing below blocks: listening starts at once and the joiner's connect reports back later, so the
     // waiting panel is drawn by the event loop as usual.
     SetWaiting(true);
@@ -70,17 +78,12 @@ void TfrmMain::bOkClick()
     switch (FGame->Role()) {
     case TGame::TRole::roComputer:
         // The player creates the game and the computer joins it at once.
-        if (name.isEmpty())
-            name = FromWindowText(QStringLiteral("Красный"));
-        lRedName->setText(ToWindowText(name));
-        FGame->StartComputer(name, static_cast<TLevel>(cbLevel->currentIndex()));
+        FGame->StartComputer(ShowPlayerName(*lRedName, QStringLiteral("Красный")),
+                             static_cast<TLevel>(cbLevel->currentIndex()));
         return;
     case TGame::TRole::roCreate:
-        if (name.isEmpty())
-            name = FromWindowText(QStringLiteral("Красный"));
-        lRedName->setText(ToWindowText(name));
         try {
-            FGame->StartCreating(name);
+            FGame->StartCreating(ShowPlayerName(*lRedName, QStringLiteral("Красный")));
         } catch (const std::exception &error) {
             // The port is taken: say so, then let the player try again or join instead.
             aeMainException(error);
@@ -90,10 +93,7 @@ void TfrmMain::bOkClick()
     case TGame::TRole::roJoin:
         break;
     }
-    if (name.isEmpty())
-        name = FromWindowText(QStringLiteral("Синий"));
-    lBlueName->setText(ToWindowText(name));
-    FGame->StartJoining(name, eServerName->text());
+    FGame->StartJoining(ShowPlayerName(*lBlueName, QStringLiteral("Синий")), eServerName->text());
 }
 
 void TfrmMain::bResumeComputerClick()
@@ -105,12 +105,8 @@ void TfrmMain::bResumeComputerClick()
     ShowGameEnd(QString());
     ChooseOption(2);
     cbLevel->setCurrentIndex(record.ComputerLevel.value_or(lvMedium));
-    QByteArray name = OneLineOfTypedText(*ePlayerName);
-    if (name.isEmpty())
-        name = FromWindowText(QStringLiteral("Красный"));
-    lRedName->setText(ToWindowText(name));
     SetWaiting(true);
-    FGame->ResumeComputer(name, record);
+    FGame->ResumeComputer(ShowPlayerName(*lRedName, QStringLiteral("Красный")), record);
     // Where the game stopped, however far from the origin it was played.
     if (!record.Moves.empty())
         CenterOn(record.Moves.back().X, record.Moves.back().Y);
