@@ -5,6 +5,7 @@
 #include "GameRecord.h"
 #include "GameReplay.h"
 #include "Main.h"
+#include "PositionExport.h"
 #include "WindowText.h"
 
 #include <QDateTime>
@@ -30,10 +31,10 @@ constexpr int RecentGamesKept = 50;
 
 // "Партия 2026-12-16 21-34.tvg", offered in the folder of the last save, the home folder at first: a name
 // any file system takes.
-QString SuggestedName(const TGameRecord &record)
+QString SuggestedName(const TGameRecord &record, const QString &extension = QStringLiteral("tvg"))
 {
-    return QStringLiteral("Партия %1.tvg")
-        .arg(QString::fromLatin1(record.Date).replace(QLatin1Char(':'), QLatin1Char('-')));
+    return QStringLiteral("Партия %1.%2")
+        .arg(QString::fromLatin1(record.Date).replace(QLatin1Char(':'), QLatin1Char('-')), extension);
 }
 } // namespace
 
@@ -57,6 +58,31 @@ void TfrmMain::SaveGameClick()
     FRecordFolder = QFileInfo(path).absolutePath();
 }
 
+void TfrmMain::ExportGameClick()
+{
+    const TGameRecord record = FReplay ? FReplay->Record() : FGame->Record();
+    if (record.Moves.empty())
+        return;
+    const std::optional<QByteArray> text = TPositionExport::Write(record);
+    if (!text) {
+        ShowErrorBox(ApplicationTitle(),
+                     QStringLiteral("Партия не помещается в поле %1 × %1 клеток: движки её не откроют.")
+                         .arg(TPositionExport::MaxSide));
+        return;
+    }
+    const QString folder = FRecordFolder.isEmpty() ? QDir::homePath() : FRecordFolder;
+    const QString path = AskExportPath(QDir(folder).filePath(SuggestedName(record, QStringLiteral("psq"))));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*text) < 0 || !file.commit()) {
+        ShowErrorBox(ApplicationTitle(), QStringLiteral("Партия не экспортирована в «%1»: %2.")
+                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    FRecordFolder = QFileInfo(path).absolutePath();
+}
+
 void TfrmMain::dgSpaceContextMenu(const QPoint &position)
 {
     auto *menu = new QMenu(this);
@@ -65,6 +91,10 @@ void TfrmMain::dgSpaceContextMenu(const QPoint &position)
                                     [this] { Guarded([this] { SaveGameClick(); }); });
     save->setShortcut(QKeySequence::Save);
     save->setEnabled(FGame->HasMarks());
+    QAction *exported = menu->addAction(QStringLiteral("Экспорт для движков…"), this,
+                                        [this] { Guarded([this] { ExportGameClick(); }); });
+    exported->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exported->setEnabled(FReplay ? FReplay->Count() > 0 : FGame->HasMarks());
     QAction *open = menu->addAction(QStringLiteral("Открыть партию…"), this,
                                     [this] { Guarded([this] { OpenGameClick(); }); });
     open->setShortcut(QKeySequence::Open);

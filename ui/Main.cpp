@@ -30,15 +30,22 @@ QString ApplicationTitle()
 
 namespace
 {
-// The save or open dialog for a game file. Qt's own dialog, shown where the desktop offers none, speaks
-// English unless told otherwise; a name typed without an extension gets ".tvg".
-QString AskGameFile(QWidget *parent, bool save, const QString &path)
+enum TGameFileKind { gfSave, gfOpen, gfExport };
+
+// The save, open or export dialog for a game file. Qt's own dialog, shown where the desktop offers none,
+// speaks English unless told otherwise; a name typed without an extension gets the kind's own.
+QString AskGameFile(QWidget *parent, TGameFileKind kind, const QString &path)
 {
-    QFileDialog dialog(parent, save ? QStringLiteral("Сохранить партию") : QStringLiteral("Открыть партию"),
-                       path, QStringLiteral("Партии (*.tvg);;Все файлы (*)"));
+    const bool save = kind != gfOpen;
+    const QString title = kind == gfSave   ? QStringLiteral("Сохранить партию")
+                          : kind == gfOpen ? QStringLiteral("Открыть партию")
+                                           : QStringLiteral("Экспорт для движков");
+    const QString filter = kind == gfExport ? QStringLiteral("Позиции для движков (*.psq);;Все файлы (*)")
+                                            : QStringLiteral("Партии (*.tvg);;Все файлы (*)");
+    QFileDialog dialog(parent, title, path, filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("tvg"));
+    dialog.setDefaultSuffix(kind == gfExport ? QStringLiteral("psq") : QStringLiteral("tvg"));
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файлов:"));
@@ -72,8 +79,9 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         box->show();
     };
     AskForAttention = [this] { AskDesktopForAttention(); };
-    AskSavePath = [this](const QString &suggested) { return AskGameFile(this, true, suggested); };
-    AskOpenPath = [this](const QString &folder) { return AskGameFile(this, false, folder); };
+    AskSavePath = [this](const QString &suggested) { return AskGameFile(this, gfSave, suggested); };
+    AskOpenPath = [this](const QString &folder) { return AskGameFile(this, gfOpen, folder); };
+    AskExportPath = [this](const QString &suggested) { return AskGameFile(this, gfExport, suggested); };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
@@ -132,6 +140,8 @@ void TfrmMain::ConnectControls()
     connect(saveKey, &QShortcut::activated, this, [this] { Guarded([this] { SaveGameClick(); }); });
     auto *openKey = new QShortcut(QKeySequence::Open, this);
     connect(openKey, &QShortcut::activated, this, [this] { Guarded([this] { OpenGameClick(); }); });
+    auto *exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    connect(exportKey, &QShortcut::activated, this, [this] { Guarded([this] { ExportGameClick(); }); });
     // The replay's keys belong to its bar: while it is hidden they leave the arrows to the start panel.
     const std::pair<QToolButton *, std::pair<Qt::Key, int>> replaySteps[] = {
         {bReplayFirst, {Qt::Key_Home, -1'000'000'000}},

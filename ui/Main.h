@@ -125,6 +125,8 @@ protected:
     std::function<QString(const QString &suggested)> AskSavePath;
     // Asks which saved game to open, starting in `folder`; empty when the player cancels.
     std::function<QString(const QString &folder)> AskOpenPath;
+    // Asks where to export a game for the engine tools, offering `suggested`; empty when the player cancels.
+    std::function<QString(const QString &suggested)> AskExportPath;
 
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -188,6 +190,9 @@ private:
     // --- Game files (GameFile.cpp) ---
     // Ctrl+S and the board's menu: the game now played, written to a file the player names.
     void SaveGameClick();
+    // Ctrl+E and the board's menu: the game on the board (played or replayed) as the engine tools' position
+    // file.
+    void ExportGameClick();
     void dgSpaceContextMenu(const QPoint &position);
     // Ctrl+O and the board's menu: a saved game shown in the window, move by move, after the game now
     // played is left; "Новая игра" ends the replay.

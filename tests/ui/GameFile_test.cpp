@@ -106,6 +106,25 @@ private slots:
         QVERIFY(w.Errors()[0].contains(QStringLiteral("no such folder")));
     }
 
+    // The position file of the engine tools, checked by hand: the marks' box is 4 x 3 from (0, -2).
+    void exportsForTheEngineTools()
+    {
+        TTestWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Game().StartGame();
+        w.Game().DoTurn(0, 0, cvRed);
+        w.Game().DoTurn(3, -2, cvBlue);
+        w.ExportPathAnswer = FFolder.filePath(QStringLiteral("игра.psq"));
+        QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(w.ExportPathsOffered.size(), 1);
+        QVERIFY2(w.ExportPathsOffered[0].endsWith(QStringLiteral(".psq")),
+                 qPrintable(w.ExportPathsOffered[0]));
+        QCOMPARE(w.Errors(), QStringList());
+        QFile file(w.ExportPathAnswer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Piskvorky 4x3, 11:11, 0\n1,3,0\n4,1,0\n"));
+    }
+
     void nothingToSaveAsksNothing()
     {
         TTestWindow w;

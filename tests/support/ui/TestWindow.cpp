@@ -35,6 +35,10 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         OpenFoldersOffered << folder;
         return OpenPathAnswer;
     };
+    AskExportPath = [this](const QString &suggested) {
+        ExportPathsOffered << suggested;
+        return ExportPathAnswer;
+    };
     // A test never asks the real router; the one that needs a router aims this at a fake.
     Game().PortMapper().SetEnabled(false);
     if (show == twShown)

@@ -31,6 +31,9 @@ public:
     // Every folder a game was to be opened from, and the file the player picks (none: he cancels).
     QStringList OpenFoldersOffered;
     QString OpenPathAnswer;
+    // Every path offered for an export for the engine tools, and the path the player picks.
+    QStringList ExportPathsOffered;
+    QString ExportPathAnswer;
     // Runs at every error or message box as it would be shown; a fuzzer stops there.
     std::function<void(const QString &text)> OnBox;
     int ResetsPosted = 0;
