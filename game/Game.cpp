@@ -6,12 +6,14 @@
 #include "JoinAddresses.h"
 #include "LineConnection.h"
 #include "PortMapper.h"
+#include "TakeBackLine.h"
 #include "TurnLine.h"
 
 #include <QDateTime>
 #include <QMetaObject>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 TGame::TGame(TGameObserver &observer, QObject *parent)
     : QObject(parent), FObserver(observer), Space(std::make_unique<TSpace>()),
@@ -73,12 +75,18 @@ void TGame::ResumeComputer(const QByteArray &playerName, const TGameRecord &reco
 void TGame::PlayerMove(std::int32_t x, std::int32_t y,
                        const std::function<void(const QByteArray &line)> &send)
 {
-    if (!FMyTurn || FTakeBackPending || Space->GetCell(x, y) != cvEmpty)
+    if (!FMyTurn || FTakeBackPending || FTakeBackAsked || Space->GetCell(x, y) != cvEmpty)
         return;
     const std::int32_t color = FSession->PlayerColor();
     send(TTurnLine::Build(x, y, color));
     DoTurn(x, y, color);
     SetMyTurn(false);
+    // A move instead of an answer refuses the peer's question; its TURN went first, so the peer sees the
+    // request crossed by it.
+    if (const auto question = std::exchange(FTakeBackQuestion, std::nullopt)) {
+        send(TTakeBackLine::Build(TTakeBackLine::tkNo, question->Moves, question->Count));
+        FObserver.TakeBackChanged(TGameObserver::tbAnswered);
+    }
 }
 
 void TGame::Reset()
@@ -87,6 +95,8 @@ void TGame::Reset()
     FPortMapper->Stop();
     FComputer.reset();
     FStarted = false;
+    FTakeBackAsked.reset();
+    FTakeBackQuestion.reset();
     NewSpace();
     SetMyTurn(false);
 }
@@ -119,23 +129,116 @@ void TGame::FinishTakeBack()
     // A reset may have come first: the game it was asked in is gone.
     if (!CanTakeBack())
         return;
-    const std::int32_t color = FSession->PlayerColor();
-    bool unscored = false;
-    while (const std::optional<TSpaceTurn> turn = Space->TakeBackTurn()) {
-        if (!turn->Scored.empty()) {
-            FScore.TakeBackWin(turn->Color);
-            unscored = true;
-        }
-        if (turn->Color == color)
-            break;
-    }
+    const bool unscored = TakeBackMoves(TakeBackCount(FSession->PlayerColor()));
     FComputer->TakeBack(Space->Turns());
-    ShowPeersLastTurn();
     FMyTurn = true;
     FObserver.TurnsReplaced();
     FObserver.MyTurnChanged(true);
     if (unscored)
         FObserver.ScoreChanged(FScore);
+}
+
+std::int32_t TGame::TakeBackCount(std::int32_t color) const
+{
+    const auto &turns = Space->Turns();
+    if (!turns.empty() && turns.back().Color == color)
+        return 1;
+    if (turns.size() >= 2 && turns[turns.size() - 2].Color == color)
+        return 2;
+    return 0;
+}
+
+bool TGame::TakeBackMoves(std::int32_t count)
+{
+    bool unscored = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::optional<TSpaceTurn> turn = Space->TakeBackTurn();
+        if (!turn)
+            break;
+        if (!turn->Scored.empty()) {
+            FScore.TakeBackWin(turn->Color);
+            unscored = true;
+        }
+    }
+    ShowPeersLastTurn();
+    return unscored;
+}
+
+// Taken back here: the board loses the moves, the score their fives, and the peer's last move is an
+// earlier one again.
+void TGame::ShowTakenBack(std::int32_t count, bool myTurn)
+{
+    const bool unscored = TakeBackMoves(count);
+    FObserver.TurnsReplaced();
+    SetMyTurn(myTurn);
+    if (unscored)
+        FObserver.ScoreChanged(FScore);
+}
+
+bool TGame::CanAskTakeBack() const
+{
+    return FStarted && !FComputer && FSession->PeerTakesBack() && !FTakeBackAsked && !FTakeBackQuestion &&
+           TakeBackCount(FSession->PlayerColor()) > 0;
+}
+
+void TGame::AskTakeBack(const std::function<void(const QByteArray &line)> &send)
+{
+    if (!CanAskTakeBack())
+        return;
+    const TTakeBackRequest request{static_cast<std::int32_t>(Space->Turns().size()),
+                                   TakeBackCount(FSession->PlayerColor())};
+    send(TTakeBackLine::Build(TTakeBackLine::tkAsk, request.Moves, request.Count));
+    FTakeBackAsked = request;
+    FObserver.TakeBackChanged(TGameObserver::tbAsked);
+}
+
+void TGame::AnswerTakeBack(bool grant, const std::function<void(const QByteArray &line)> &send)
+{
+    if (!FTakeBackQuestion)
+        return;
+    const TTakeBackRequest request = *FTakeBackQuestion;
+    send(TTakeBackLine::Build(grant ? TTakeBackLine::tkYes : TTakeBackLine::tkNo, request.Moves,
+                              request.Count));
+    FTakeBackQuestion.reset();
+    // The asker's move is off the board: his move again.
+    if (grant)
+        ShowTakenBack(request.Count, false);
+    FObserver.TakeBackChanged(TGameObserver::tbAnswered);
+}
+
+void TGame::PeerTakesBack()
+{
+    FObserver.TakeBackChanged(TGameObserver::tbPeerTakesBack);
+}
+
+// A request that met a different board (a move crossed it), crossed the player's own, or does not take
+// back the peer's last move is refused at once, without asking the player.
+void TGame::TakeBackAsked(std::int32_t moves, std::int32_t count)
+{
+    if (!FStarted || FComputer)
+        return;
+    const std::int32_t peer = FSession->PlayerColor() == cvRed ? cvBlue : cvRed;
+    if (FTakeBackAsked || FTakeBackQuestion || moves != static_cast<std::int32_t>(Space->Turns().size()) ||
+        count != TakeBackCount(peer)) {
+        FSession->SendLine(TTakeBackLine::Build(TTakeBackLine::tkNo, moves, count));
+        return;
+    }
+    FTakeBackQuestion = TTakeBackRequest{moves, count};
+    FObserver.TakeBackChanged(TGameObserver::tbQuestion);
+}
+
+// An answer to a request that a crossing move already ended is one the player has heard of.
+void TGame::TakeBackAnswered(bool granted, std::int32_t moves, std::int32_t count)
+{
+    if (!FTakeBackAsked || FTakeBackAsked->Moves != moves || FTakeBackAsked->Count != count)
+        return;
+    FTakeBackAsked.reset();
+    if (!granted || moves != static_cast<std::int32_t>(Space->Turns().size())) {
+        FObserver.TakeBackChanged(TGameObserver::tbRefused);
+        return;
+    }
+    ShowTakenBack(count, true);
+    FObserver.TakeBackChanged(TGameObserver::tbGranted);
 }
 
 // "Show last move" goes to the computer's last move on the board (to the origin when none is).
@@ -199,6 +302,11 @@ void TGame::DoTurn(std::int32_t x, std::int32_t y, std::int32_t color)
 {
     Space->MakeTurn(x, y, color);
     FObserver.TurnDone(x, y, color);
+    // The peer moved before he saw the player's request: the move stands, and his refusal follows.
+    if (FTakeBackAsked && color != FSession->PlayerColor()) {
+        FTakeBackAsked.reset();
+        FObserver.TakeBackChanged(TGameObserver::tbCrossed);
+    }
 }
 
 void TGame::SetMyTurn(bool value)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TComputerOpponent;
 class TGameObserver;
@@ -98,6 +99,18 @@ public:
     // that no move of either side crosses the take-back. Nothing in a network game.
     void TakeBack();
 
+    // Taking moves back by consent in a network game, with a peer whose program announced it
+    // (TTakeBackLine): the player asks to take back his last move, and the peer's answer to it when given;
+    // the peer allows or refuses. Both boards, scores and turns end the same.
+    // The player can ask now: both there, nothing asked either way, a move of his on the board.
+    bool CanAskTakeBack() const;
+    // The player asks; send writes the line to the peer (a failure leaves nothing asked).
+    void AskTakeBack(const std::function<void(const QByteArray &line)> &send);
+    // The peer has asked and waits for the player's answer.
+    bool TakeBackQuestionOpen() const { return FTakeBackQuestion.has_value(); }
+    // The player's answer to the peer's question: allowed, the moves are taken back here first.
+    void AnswerTakeBack(bool grant, const std::function<void(const QByteArray &line)> &send);
+
     // What the session tells the game, and what a test drives directly.
     void DoTurn(std::int32_t x, std::int32_t y, std::int32_t color) override;
     void SetMyTurn(bool value) override;
@@ -106,6 +119,9 @@ public:
     void AddChatLine(const QByteArray &line) override;
     void ShowRefusedMove(bool peersMove, const QByteArray &reason) override;
     void PostResetGame() override;
+    void PeerTakesBack() override;
+    void TakeBackAsked(std::int32_t moves, std::int32_t count) override;
+    void TakeBackAnswered(bool granted, std::int32_t moves, std::int32_t count) override;
 
     // Where a game is created or joined; tests use free ports and short limits.
     quint16 GamePortNumber = GamePort;
@@ -118,6 +134,13 @@ private:
     void BindSpace();
     void SpaceWin(std::int32_t color);
     void FinishTakeBack();
+    // How many of the last moves a take-back of colour's last move takes: it alone when it is the last
+    // move, it and the answer when the other side has answered; 0 when colour has no move to take back.
+    std::int32_t TakeBackCount(std::int32_t color) const;
+    // Takes the last count moves off the board and their fives off the score; true when a five went.
+    bool TakeBackMoves(std::int32_t count);
+    // The same, told to the observer with whose move it now is.
+    void ShowTakenBack(std::int32_t count, bool myTurn);
     // Points the session's last peer move at the computer's last mark after the board's moves changed.
     void ShowPeersLastTurn();
 
@@ -138,6 +161,14 @@ private:
     TLevel FComputerLevel = lvMedium;
     // Between TakeBack and the board's change: the player's clicks wait.
     bool FTakeBackPending = false;
+    // A take-back by consent: the player's request waiting for the peer's answer, and the peer's waiting for
+    // the player's: the moves on the board when asked, and how many of the last to take back.
+    struct TTakeBackRequest {
+        std::int32_t Moves = 0;
+        std::int32_t Count = 0;
+    };
+    std::optional<TTakeBackRequest> FTakeBackAsked;
+    std::optional<TTakeBackRequest> FTakeBackQuestion;
     // While a kept game's moves are put on the board: its fives are counted, not told.
     bool FResuming = false;
     bool FStarted = false;

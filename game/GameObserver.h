@@ -40,6 +40,17 @@ public:
     // all put on the board at once. Marks, scored marks and the turn are as the board now holds them
     // (ScoreChanged follows when the score changed with them).
     virtual void TurnsReplaced() = 0;
+    // Taking moves back by consent in a network game: what the player can ask or answer changed.
+    enum TTakeBackEvent {
+        tbPeerTakesBack, // the peer's program announced it: the player may ask from now on
+        tbAsked,         // the player's request went out; he makes no move until the answer
+        tbQuestion,      // the peer asks: the player allows or refuses (TGame::AnswerTakeBack)
+        tbGranted,       // the peer allowed the player's request: the moves are taken back (TurnsReplaced)
+        tbRefused,       // the peer refused it
+        tbCrossed,       // the peer's move crossed it: the move stands, nothing is taken back
+        tbAnswered,      // the player answered the peer's question, or his move refused it
+    };
+    virtual void TakeBackChanged(TTakeBackEvent event) = 0;
 
 protected:
     ~TGameObserver() = default;

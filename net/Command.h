@@ -23,12 +23,14 @@ struct TCommand {
 // A handler that fails throws TProtocolError (or any std::exception); its message is answered with 500.
 using TCommandHandler = std::function<void(const TCommand &)>;
 
-// The four commands a game session handles; an empty handler is allowed and does nothing.
+// The commands a game session handles; an empty handler is allowed and does nothing. TakeBack is this
+// program's own addition: without a handler the side has no TAKEBACK entry, as a peer that does not know it.
 struct TCommandHandlers {
     TCommandHandler Turn;
     TCommandHandler Name;
     TCommandHandler Chat;
     TCommandHandler Quit;
+    TCommandHandler TakeBack;
 };
 
 // The next parameter of a parameter text cut at blanks, empty pieces dropped, looking from start on; start

@@ -43,6 +43,8 @@ TCommandTable TCommandTable::CreatorTable(const TCommandHandlers &handlers)
     table.Append({"205", {}, ok, false, {}});
     table.Append({"NAME", handlers.Name, ok, false, {}});
     table.Append({"CHAT", handlers.Chat, ok, false, {}});
+    if (handlers.TakeBack)
+        table.Append({"TAKEBACK", handlers.TakeBack, ok, false, {}, false});
     return table;
 }
 
@@ -54,6 +56,8 @@ TCommandTable TCommandTable::JoinerTable(const TCommandHandlers &handlers)
     table.Append({"NAME", handlers.Name, ok, false, {}});
     table.Append({"CHAT", handlers.Chat, ok, false, {}});
     table.Append({"QUIT", handlers.Quit, ok, true, {}});
+    if (handlers.TakeBack)
+        table.Append({"TAKEBACK", handlers.TakeBack, ok, false, {}, false});
     return table;
 }
 
@@ -78,7 +82,8 @@ QByteArray TCommandTable::HelpAnswer() const
 {
     QList<const TCommandEntry *> sorted;
     for (const TCommandEntry &entry : FEntries)
-        sorted.append(&entry);
+        if (entry.InHelp)
+            sorted.append(&entry);
     std::stable_sort(sorted.begin(), sorted.end(), [](const TCommandEntry *a, const TCommandEntry *b) {
         return LessIgnoringCase(a->Word, b->Word);
     });

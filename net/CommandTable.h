@@ -13,6 +13,9 @@ struct TCommandEntry {
     QByteArray Answer;              // the normal answer, one or more lines joined by CR LF, no final CR LF
     bool ClosesAfterAnswer = false; // QUIT: the connection is closed once the answer is out (or could not be)
     QByteArrayList Description;     // lines shown under the word in the Help block
+    // Help lists the commands every peer knows, word for word, and a peer may compare it: this program's own
+    // additions stay out of it.
+    bool InHelp = true;
 };
 
 // The ordered command table of one side, and the side's manners: the creator answers every line it does not

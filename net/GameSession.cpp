@@ -5,6 +5,7 @@
 #include "ProtocolError.h"
 #include "SessionHost.h"
 #include "Space.h"
+#include "TakeBackLine.h"
 #include "TurnLine.h"
 
 TGameSession::TGameSession(TSessionHost &host, QObject *parent)
@@ -60,6 +61,7 @@ TCommandHandlers TGameSession::Handlers()
     handlers.Name = [this](const TCommand &command) { NAMECommand(command); };
     handlers.Chat = [this](const TCommand &command) { CHATCommand(command); };
     handlers.Quit = [this](const TCommand &command) { QUITCommand(command); };
+    handlers.TakeBack = [this](const TCommand &command) { TAKEBACKCommand(command); };
     return handlers;
 }
 
@@ -68,6 +70,7 @@ void TGameSession::StartCreating(const QByteArray &playerName, quint16 port)
     FIsServer = true;
     FPlayerName = playerName;
     FResetRequested = false;
+    FInProcess = false;
     FServer.StartListening(port);
 }
 
@@ -77,6 +80,7 @@ std::unique_ptr<TLineConnection> TGameSession::StartInProcess(const QByteArray &
     FIsServer = true;
     FPlayerName = playerName;
     FResetRequested = false;
+    FInProcess = true;
     return FServer.ServeInProcess(std::move(peerCommands));
 }
 
@@ -151,16 +155,21 @@ void TGameSession::Reset()
     if (!FLeaving)
         FClient.Abort();
     FResetRequested = false;
+    FPeerTakesBack = false;
 }
 
 void TGameSession::ServerConnect(TLineConnection &connection)
 {
     FPeerContext = &connection;
     FResetRequested = false;
+    FPeerTakesBack = false;
     connect(&connection, &TLineConnection::peerClosed, this, &TGameSession::ConnectionLost);
     connect(&connection, &TLineConnection::readFailed, this, &TGameSession::ConnectionLost);
     connect(&connection, &TLineConnection::lineReceived, this, &TGameSession::AnswerReceived);
     SendLine("NAME " + FPlayerName);
+    // The computer inside the program takes moves back without being asked.
+    if (!FInProcess)
+        SendLine(TTakeBackLine::Build(TTakeBackLine::tkOn));
     FHost.SetMyTurn(true);
     FHost.StartGame();
 }
@@ -169,6 +178,7 @@ void TGameSession::ClientConnected(TLineConnection &connection)
 {
     FAwaitingFirstLine = true;
     FTurnedAway = false;
+    FPeerTakesBack = false;
     connect(&connection, &TLineConnection::lineReceived, this, [this](const QByteArray &line) {
         if (!FAwaitingFirstLine || line.isEmpty())
             return;
@@ -177,6 +187,7 @@ void TGameSession::ClientConnected(TLineConnection &connection)
     });
     connect(&connection, &TLineConnection::lineReceived, this, &TGameSession::AnswerReceived);
     connection.WriteLine("NAME " + FPlayerName);
+    connection.WriteLine(TTakeBackLine::Build(TTakeBackLine::tkOn));
 }
 
 // Of the lines this side sends, only TURN is ever refused by a peer like this one; its 500 answer is the only
@@ -259,4 +270,21 @@ void TGameSession::QUITCommand(const TCommand &command)
     command.Connection->Close();
     FPeerContext = nullptr;
     RequestReset();
+}
+
+// Lines of a take-back before the peer announced it are not this program's: refused with 500.
+void TGameSession::TAKEBACKCommand(const TCommand &command)
+{
+    const TTakeBackLine line(command);
+    if (line.Kind() == TTakeBackLine::tkOn) {
+        FPeerTakesBack = true;
+        FHost.PeerTakesBack();
+        return;
+    }
+    if (!FPeerTakesBack)
+        throw TProtocolError("Take-backs were not announced");
+    if (line.Kind() == TTakeBackLine::tkAsk)
+        FHost.TakeBackAsked(line.Moves(), line.Count());
+    else
+        FHost.TakeBackAnswered(line.Kind() == TTakeBackLine::tkYes, line.Moves(), line.Count());
 }

@@ -17,7 +17,8 @@ class TSessionHost;
 struct TCommand;
 
 // The game played over the line protocol: roles, names, moves and turns, chat, leaving, and the events that
-// send the window back to its start panel. One per window, so that two windows can play each other.
+// send the window back to its start panel; and taking moves back by consent, this program's addition to the
+// wire (TTakeBackLine holds its lines and rules). One per window, so that two windows can play each other.
 class TGameSession : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     }
     // On the creator, the joined peer's connection; cleared by its QUIT and by the reset.
     TLineConnection *PeerContext() const;
+    // The peer's program announced that it takes moves back by consent (TTakeBackLine); until the reset.
+    bool PeerTakesBack() const { return FPeerTakesBack; }
 
     // Takes the creator's role and starts listening; fails with TProtocolError (port taken), the role and the
     // name taken all the same.
@@ -85,6 +88,7 @@ private:
     void NAMECommand(const TCommand &command);
     void CHATCommand(const TCommand &command);
     void QUITCommand(const TCommand &command);
+    void TAKEBACKCommand(const TCommand &command);
     void ServerConnect(TLineConnection &connection);
     void ClientConnected(TLineConnection &connection);
     void ClientDisconnect();
@@ -112,6 +116,8 @@ private:
     bool FAwaitingFirstLine = false;
     bool FTurnedAway = false;
     bool FLeaving = false;
+    bool FPeerTakesBack = false;
+    bool FInProcess = false; // the peer is the computer inside the program
     std::function<void()> FLeaveDone;
     QTimer FLeaveTimer;
 };

@@ -26,6 +26,11 @@ public:
     virtual void ShowRefusedMove(bool peersMove, const QByteArray &reason) = 0;
     // Asks for the reset; the window runs it later, on its own turn, unless the program is terminating.
     virtual void PostResetGame() = 0;
+    // Taking moves back by consent (TTakeBackLine): the peer announced it, asks to take back the last
+    // count of the moves on the board, or answers this side's request.
+    virtual void PeerTakesBack() = 0;
+    virtual void TakeBackAsked(std::int32_t moves, std::int32_t count) = 0;
+    virtual void TakeBackAnswered(bool granted, std::int32_t moves, std::int32_t count) = 0;
 
 protected:
     ~TSessionHost() = default;

@@ -45,6 +45,7 @@ void TfrmMain::ResetGame()
     dgMap->SetRow(-Viewport.MapTop());
 
     SetGameEnabled(false);
+    CloseTakeBackQuestion();
     bTakeBack->hide();
     SetWaiting(false);
     pBegin->show();
@@ -64,7 +65,7 @@ void TfrmMain::GameStarted()
     Guarded([this] {
         SetWaiting(false);
         SetGameEnabled(true);
-        bTakeBack->setVisible(FGame->Role() == TGame::TRole::roComputer);
+        bTakeBack->show();
         NoticeInBackground();
         UpdateTakeBack();
         pBegin->hide();
@@ -209,7 +210,10 @@ void TfrmMain::ibShowLastTurnClick()
 
 void TfrmMain::bTakeBackClick()
 {
-    FGame->TakeBack();
+    if (FGame->Role() == TGame::TRole::roComputer)
+        FGame->TakeBack();
+    else
+        FGame->AskTakeBack([this](const QByteArray &line) { SendLine(line); });
 }
 
 void TfrmMain::TurnsReplaced()
@@ -221,5 +225,48 @@ void TfrmMain::TurnsReplaced()
 
 void TfrmMain::UpdateTakeBack()
 {
-    bTakeBack->setEnabled(FGame->CanTakeBack());
+    if (FGame->Role() == TGame::TRole::roComputer) {
+        bTakeBack->setEnabled(FGame->CanTakeBack());
+        bTakeBack->setToolTip(QStringLiteral("Ход назад (Ctrl+Z)"));
+        return;
+    }
+    bTakeBack->setEnabled(FGame->CanAskTakeBack());
+    bTakeBack->setToolTip(FGame->Session().PeerTakesBack()
+                              ? QStringLiteral("Попросить соперника взять ход назад (Ctrl+Z)")
+                              : QStringLiteral("Программа соперника не умеет брать ходы назад"));
+}
+
+// Told in the chat log as well, so that both players can read back what happened to the board.
+void TfrmMain::TakeBackChanged(TTakeBackEvent event)
+{
+    const auto say = [this](const QString &text) { FChatLog->Add(FromWindowText(text)); };
+    switch (event) {
+    case tbPeerTakesBack:
+        break;
+    case tbAsked:
+        say(QStringLiteral("Вы попросили взять ход назад; ждём ответа соперника."));
+        break;
+    case tbQuestion:
+        say(QStringLiteral("Соперник просит взять ход назад."));
+        NoticeInBackground();
+        AskTakeBackConsent([this](bool grant) {
+            Guarded([this, grant] {
+                FGame->AnswerTakeBack(grant, [this](const QByteArray &line) { SendLine(line); });
+            });
+        });
+        break;
+    case tbGranted:
+        say(QStringLiteral("Соперник разрешил взять ход назад."));
+        break;
+    case tbRefused:
+        say(QStringLiteral("Соперник не разрешил взять ход назад."));
+        break;
+    case tbCrossed:
+        say(QStringLiteral("Соперник успел сделать ход: ход назад не взят."));
+        break;
+    case tbAnswered:
+        CloseTakeBackQuestion();
+        break;
+    }
+    UpdateTakeBack();
 }

@@ -82,6 +82,25 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
     AskSavePath = [this](const QString &suggested) { return AskGameFile(this, gfSave, suggested); };
     AskOpenPath = [this](const QString &folder) { return AskGameFile(this, gfOpen, folder); };
     AskExportPath = [this](const QString &suggested) { return AskGameFile(this, gfExport, suggested); };
+    AskTakeBackConsent = [this](std::function<void(bool grant)> answer) {
+        auto *box = new QMessageBox(QMessageBox::Question, ApplicationTitle(),
+                                    QStringLiteral("Соперник просит взять ход назад. Разрешить?"),
+                                    QMessageBox::Yes | QMessageBox::No, this);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::No);
+        connect(box, &QMessageBox::finished, this,
+                [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+        FTakeBackBox = box;
+        box->show();
+    };
+    CloseTakeBackQuestion = [this] {
+        if (FTakeBackBox)
+            FTakeBackBox->close();
+    };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
@@ -201,8 +220,10 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    // Against the computer Ctrl+Z takes a move back even from the chat line, whose own undo would take it.
+    // Against the computer Ctrl+Z takes a move back even from the chat line, whose own undo would take it; in
+    // a network game it stays the line's, since asking the peer by mistake is a message to him.
     if (watched == eChat && event->type() == QEvent::ShortcutOverride && bTakeBack->isVisible() &&
+        FGame->Role() == TGame::TRole::roComputer &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Undo)) {
         event->ignore();
         return true;

@@ -45,6 +45,7 @@ class TScore;
 class TRadioGroup;
 class TStarfield;
 class TStaticText;
+class QMessageBox;
 class TfmAbout;
 struct TGridDrawState;
 
@@ -125,6 +126,10 @@ protected:
     std::function<QString(const QString &suggested)> AskSavePath;
     // Asks which saved game to open, starting in `folder`; empty when the player cancels.
     std::function<QString(const QString &folder)> AskOpenPath;
+    // Asks the player whether the peer may take moves back, without blocking: answer runs with the choice,
+    // unless the question closes first (CloseTakeBackQuestion). Replaced so that a test answers.
+    std::function<void(std::function<void(bool grant)> answer)> AskTakeBackConsent;
+    std::function<void()> CloseTakeBackQuestion;
     // Asks where to export a game for the engine tools, offering `suggested`; empty when the player cancels.
     std::function<QString(const QString &suggested)> AskExportPath;
 
@@ -218,6 +223,7 @@ private:
     // Taking moves back against the computer: the button beside the turn line and Ctrl+Z.
     void bTakeBackClick();
     void TurnsReplaced() override;
+    void TakeBackChanged(TTakeBackEvent event) override;
     void UpdateTakeBack();
     // Paints board cell (x, y) again on the board view and on the map, where they show it.
     void UpdateBoardCell(std::int32_t x, std::int32_t y);
@@ -360,6 +366,7 @@ private:
     // A close came while "Новая игра" waited for the creator; the window closes when that leave is over.
     bool FCloseWhenLeft = false;
     QPointer<TfmAbout> fmAbout;
+    QPointer<QMessageBox> FTakeBackBox;
     bool FSettingsRestored = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPoint>
+#include <QTcpServer>
 #include <QTest>
 
 #include <thread>
@@ -67,6 +68,8 @@ public:
     void JoinFailed(TLineClient::TFailure reason) override { JoinFailures.append(reason); }
     void PortMappingChanged() override {}
     void TurnsReplaced() override { ++TakeBacks; }
+    void TakeBackChanged(TTakeBackEvent event) override { TakeBackEvents.append(event); }
+    QList<TTakeBackEvent> TakeBackEvents;
 };
 
 // One side: a game and what it told. Never asks the router, and creates on a free port.
@@ -111,6 +114,44 @@ void Settle()
 {
     QTest::qWait(50);
 }
+
+void AskTakeBack(TPlayer &player)
+{
+    player.Game.AskTakeBack([&](const QByteArray &line) { player.Game.Session().SendLine(line); });
+}
+
+void AnswerTakeBack(TPlayer &player, bool grant)
+{
+    player.Game.AnswerTakeBack(grant, [&](const QByteArray &line) { player.Game.Session().SendLine(line); });
+}
+
+// Red along row 0, blue along row 1, red first; red's fifth mark, the ninth move, makes five.
+bool PlayRows(TPlayer &red, TPlayer &blue, int moves)
+{
+    for (int k = 0; k < moves; ++k) {
+        TPlayer &mover = k % 2 == 0 ? red : blue;
+        TPlayer &next = k % 2 == 0 ? blue : red;
+        Move(mover, k / 2, k % 2);
+        if (!Spin([&] { return next.Game.MyTurn(); }))
+            return false;
+    }
+    return true;
+}
+
+// Both boards hold the same moves, and the turn is red's when they are even.
+bool SameBoards(TPlayer &red, TPlayer &blue, std::size_t moves)
+{
+    const auto &redTurns = red.Game.GetSpace().Turns();
+    const auto &blueTurns = blue.Game.GetSpace().Turns();
+    return redTurns.size() == moves && blueTurns.size() == moves &&
+           std::equal(redTurns.begin(), redTurns.end(), blueTurns.begin(),
+                      [](const TSpaceTurn &a, const TSpaceTurn &b) {
+                          return a.X == b.X && a.Y == b.Y && a.Color == b.Color;
+                      }) &&
+           red.Game.MyTurn() == (moves % 2 == 0) && blue.Game.MyTurn() == (moves % 2 == 1) &&
+           red.Game.Score().Red() == blue.Game.Score().Red() && !red.Game.TakeBackQuestionOpen() &&
+           !blue.Game.TakeBackQuestionOpen();
+}
 } // namespace
 
 class TGameTest : public QObject
@@ -132,6 +173,11 @@ private slots:
     void takeBackWhileTheComputerThinks();
     void takeBackAllTheWayToTheEmptyBoard();
     void noTakeBackInANetworkGame();
+    void takeBackByConsent_data();
+    void takeBackByConsent();
+    void takeBackCrossings_data();
+    void takeBackCrossings();
+    void takeBackWithAPeerThatDoesNotKnowIt();
     void resumeAgainstTheComputer_data();
     void resumeAgainstTheComputer();
 };
@@ -329,6 +375,18 @@ void TGameTest::hostilePeerChangesNothing_data()
                                   << QByteArray("500 '2147483648' is not a valid integer value\r\n") << L{};
     QTest::newRow("no colour") << QByteArray("TURN 1 1\r\n")
                                << QByteArray("500 List index out of bounds (2)\r\n") << L{};
+    QTest::newRow("a take-back not announced")
+        << QByteArray("TAKEBACK ASK 1 1\r\n") << QByteArray("500 Take-backs were not announced\r\n") << L{};
+    QTest::newRow("a take-back of no move of its own")
+        << QByteArray("TAKEBACK ON\r\nTAKEBACK ASK 1 1\r\n")
+        << QByteArray("205 Ok\r\nTAKEBACK NO 1 1\r\n205 Ok\r\n") << L{};
+    QTest::newRow("a take-back of more than there is")
+        << QByteArray("TAKEBACK ON\r\nTAKEBACK ASK 1 2\r\n")
+        << QByteArray("205 Ok\r\n500 Take-back of 2 of 1 moves\r\n") << L{};
+    QTest::newRow("an answer never asked for")
+        << QByteArray("TAKEBACK ON\r\nTAKEBACK YES 1 1\r\n") << QByteArray("205 Ok\r\n205 Ok\r\n") << L{};
+    QTest::newRow("an unknown take-back")
+        << QByteArray("takeback maybe\r\n") << QByteArray("500 Unknown take-back 'MAYBE'\r\n") << L{};
 }
 
 void TGameTest::hostilePeerChangesNothing()
@@ -352,13 +410,14 @@ void TGameTest::hostilePeerChangesNothing()
     QCOMPARE(red.Observer.Refused, refused);
     QCOMPARE(red.Game.GetSpace().GetCell(0, 0), int(cvRed));
     QCOMPARE(red.Game.GetSpace().GetCell(2, 2), int(cvEmpty));
-    const bool tookOne = answers.startsWith("205");
+    const bool tookOne = lines.startsWith("TURN 1 1 8");
     QCOMPARE(red.Game.GetSpace().GetCell(1, 1), tookOne ? int(cvBlue) : int(cvEmpty));
     QCOMPARE(red.Game.MyTurn(), tookOne);
     QVERIFY(peer.IsConnected());
     QCOMPARE(red.Observer.ResetsPosted, 0);
 
     if (!tookOne) {
+        peer.Received.clear();
         peer.Send("TURN 1 1 8\r\n");
         QVERIFY(WaitFor(peer, "205 Ok\r\n"));
     }
@@ -559,6 +618,151 @@ void TGameTest::noTakeBackInANetworkGame()
         QCOMPARE(side->Game.GetSpace().GetCell(0, 0), int(cvRed));
         QCOMPARE(side->Game.GetSpace().GetCell(1, 0), int(cvBlue));
     }
+}
+
+// Between two programs a player asks to take back his last move, and the answer to it when given; the other
+// allows or refuses. Both boards, scores and turns end the same; a five taken back is off both scores.
+void TGameTest::takeBackByConsent_data()
+{
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("grant");
+    QTest::addColumn<int>("movesAfter");
+    QTest::addColumn<int>("redScore");
+    QTest::newRow("his move, allowed") << 1 << true << 0 << 0;
+    QTest::newRow("his move and the answer, allowed") << 2 << true << 0 << 0;
+    QTest::newRow("refused") << 2 << false << 2 << 0;
+    QTest::newRow("a five, allowed") << 9 << true << 8 << 0;
+    QTest::newRow("a five, refused") << 9 << false << 9 << 1;
+}
+
+void TGameTest::takeBackByConsent()
+{
+    QFETCH(int, moves);
+    QFETCH(bool, grant);
+    QFETCH(int, movesAfter);
+    QFETCH(int, redScore);
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    QVERIFY(PlayRows(red, blue, moves));
+    QVERIFY(red.Game.CanAskTakeBack());
+    AskTakeBack(red);
+    QVERIFY(!red.Game.CanAskTakeBack());
+    QVERIFY(Spin([&] { return blue.Game.TakeBackQuestionOpen(); }));
+    // The asker waits: a click of his changes nothing meanwhile.
+    Move(red, 9, 9);
+    QCOMPARE(red.Game.GetSpace().GetCell(9, 9), int(cvEmpty));
+    AnswerTakeBack(blue, grant);
+    const auto told = grant ? TGameObserver::tbGranted : TGameObserver::tbRefused;
+    QVERIFY(Spin([&] { return red.Observer.TakeBackEvents.contains(told); }));
+    QVERIFY(SameBoards(red, blue, std::size_t(movesAfter)));
+    QCOMPARE(red.Game.Score().Red(), redScore);
+    if (moves == 9)
+        QCOMPARE(blue.Game.GetSpace().GetCell(4, 0), grant ? int(cvEmpty) : int(cvRedScored));
+    QCOMPARE(blue.Observer.TakeBackEvents,
+             (QList<TGameObserver::TTakeBackEvent>{TGameObserver::tbPeerTakesBack, TGameObserver::tbQuestion,
+                                                   TGameObserver::tbAnswered}));
+    QCOMPARE(red.Game.CanAskTakeBack(), movesAfter > 0);
+    for (TPlayer *side : {&red, &blue})
+        QCOMPARE(side->Observer.Refused, QByteArrayList());
+}
+
+// What crosses a request on the wire ends it the same way on both sides: a move in flight stands and the
+// request is refused, two requests refuse each other, a leave ends the game.
+void TGameTest::takeBackCrossings_data()
+{
+    QTest::addColumn<QString>("crossing");
+    QTest::newRow("a move in flight") << QStringLiteral("move");
+    QTest::newRow("a move instead of an answer") << QStringLiteral("move after question");
+    QTest::newRow("the other's request") << QStringLiteral("request");
+    QTest::newRow("a leave") << QStringLiteral("leave");
+}
+
+void TGameTest::takeBackCrossings()
+{
+    QFETCH(QString, crossing);
+    TPlayer red;
+    TPlayer blue;
+    QVERIFY(StartPlaying(red, blue));
+    QVERIFY(PlayRows(red, blue, crossing == QStringLiteral("request") ? 3 : 1));
+    AskTakeBack(red);
+    if (crossing == QStringLiteral("move")) {
+        Move(blue, 0, 1);
+    } else if (crossing == QStringLiteral("move after question")) {
+        QVERIFY(Spin([&] { return blue.Game.TakeBackQuestionOpen(); }));
+        Move(blue, 0, 1);
+        QVERIFY(!blue.Game.TakeBackQuestionOpen());
+    } else if (crossing == QStringLiteral("request")) {
+        AskTakeBack(blue);
+    } else {
+        bool left = false;
+        blue.Game.Session().LeaveGame([&] { left = true; });
+        QVERIFY(Spin([&] { return left && !red.Observer.Started; }));
+        blue.Game.Reset();
+        Settle();
+        for (TPlayer *side : {&red, &blue}) {
+            QVERIFY(side->Game.GetSpace().Turns().empty());
+            QVERIFY(!side->Game.TakeBackQuestionOpen() && !side->Game.CanAskTakeBack());
+            QCOMPARE(side->Observer.Refused, QByteArrayList());
+        }
+        return;
+    }
+    if (crossing == QStringLiteral("request")) {
+        for (TPlayer *side : {&red, &blue})
+            QVERIFY(Spin([&] { return side->Observer.TakeBackEvents.contains(TGameObserver::tbRefused); }));
+        QVERIFY(SameBoards(red, blue, 3));
+    } else {
+        QVERIFY(Spin([&] { return red.Game.MyTurn(); }));
+        Settle();
+        QVERIFY(SameBoards(red, blue, 2));
+        if (crossing == QStringLiteral("move"))
+            QVERIFY(red.Observer.TakeBackEvents.contains(TGameObserver::tbCrossed));
+    }
+    // Nothing is left waiting: either may ask again.
+    QVERIFY(red.Game.CanAskTakeBack());
+    QVERIFY(blue.Game.CanAskTakeBack());
+    for (TPlayer *side : {&red, &blue})
+        QCOMPARE(side->Observer.Refused, QByteArrayList());
+}
+
+// A peer that speaks only the original lines sees the one announcement: a creator answers it with its two 400
+// lines, which the joiner ignores; a joiner ignores it. Neither side then offers a take-back, and the game
+// goes on untouched.
+void TGameTest::takeBackWithAPeerThatDoesNotKnowIt()
+{
+    TPlayer red;
+    red.Game.StartCreating("Red");
+    TRawPeer oldJoiner;
+    oldJoiner.ConnectTo(red.Game.Session().ServerPort());
+    oldJoiner.Send("NAME Old\r\n");
+    QVERIFY(Spin([&] { return red.Observer.Started && red.Observer.OpponentName == "Old"; }));
+    Move(red, 0, 0);
+    QVERIFY(WaitFor(oldJoiner, "TURN 0 0 4\r\n"));
+    QVERIFY(oldJoiner.Received.startsWith("NAME Red\r\nTAKEBACK ON\r\n200 helo\r\n"));
+    QCOMPARE(oldJoiner.Received.count("TAKEBACK"), 1);
+    QVERIFY(!red.Game.CanAskTakeBack());
+    AskTakeBack(red);
+    Settle();
+    QCOMPARE(oldJoiner.Received.count("TAKEBACK"), 1);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    TPlayer blue;
+    blue.Game.GamePortNumber = server.serverPort();
+    blue.Game.StartJoining("Blue", QStringLiteral("127.0.0.1"));
+    QVERIFY(Spin([&] { return server.hasPendingConnections(); }));
+    TRawPeer oldCreator(server.nextPendingConnection());
+    oldCreator.Send("NAME Old\r\n200 helo\r\n");
+    QVERIFY(WaitFor(oldCreator, "NAME Blue\r\nTAKEBACK ON\r\n"));
+    oldCreator.Send("205 Ok\r\n400-Unknown Command\r\n400 TAKEBACK ON\r\nTURN 0 0 4\r\n");
+    QVERIFY(Spin([&] { return blue.Game.MyTurn(); }));
+    Move(blue, 1, 0);
+    QVERIFY(WaitFor(oldCreator, "TURN 1 0 8\r\n"));
+    QVERIFY(!blue.Game.CanAskTakeBack());
+    QVERIFY(blue.Observer.Started);
+    QCOMPARE(blue.Observer.ResetsPosted, 0);
+    QCOMPARE(blue.Observer.Chat, QByteArrayList());
+    QCOMPARE(blue.Observer.Refused, QByteArrayList());
 }
 
 // A kept game against the computer goes on where it stopped: the score it began with and its fives, its

@@ -14,7 +14,13 @@ void ignore(const TCommand &)
 
 TCommandHandlers noHandlers()
 {
-    return {ignore, ignore, ignore, ignore};
+    return {ignore, ignore, ignore, ignore, {}};
+}
+
+// With this program's own addition: a TAKEBACK entry on either side.
+TCommandHandlers withTakeBack()
+{
+    return {ignore, ignore, ignore, ignore, ignore};
 }
 
 } // namespace
@@ -99,10 +105,10 @@ private slots:
 
     void tablesKeepTheirOrderAndAnswers()
     {
-        TCommandTable creator = TCommandTable::CreatorTable(noHandlers());
+        TCommandTable creator = TCommandTable::CreatorTable(withTakeBack());
         creator.AppendHelp();
         creator.AppendHelp();
-        const TCommandTable joiner = TCommandTable::JoinerTable(noHandlers());
+        const TCommandTable joiner = TCommandTable::JoinerTable(withTakeBack());
 
         const auto describe = [](const TCommandTable &table) {
             QByteArrayList rows;
@@ -113,16 +119,19 @@ private slots:
         };
         QCOMPARE(describe(creator),
                  (QByteArrayList{"QUIT closes: 205 Ok handler", "TURN: 205 Ok handler", "205: 205 Ok",
-                                 "NAME: 205 Ok handler", "CHAT: 205 Ok handler", "Help: 100 Help follows"}));
-        QCOMPARE(describe(joiner), (QByteArrayList{"TURN: 205 handler", "NAME: 205 handler",
-                                                   "CHAT: 205 handler", "QUIT closes: 205 handler"}));
+                                 "NAME: 205 Ok handler", "CHAT: 205 Ok handler", "TAKEBACK: 205 Ok handler",
+                                 "Help: 100 Help follows"}));
+        QCOMPARE(describe(joiner),
+                 (QByteArrayList{"TURN: 205 handler", "NAME: 205 handler", "CHAT: 205 handler",
+                                 "QUIT closes: 205 handler", "TAKEBACK: 205 handler"}));
         QVERIFY(creator.AnswersUnknownLines());
         QVERIFY(!joiner.AnswersUnknownLines());
     }
 
+    // Every word a peer knows, and not this program's own TAKEBACK: a peer may compare the answer.
     void helpListsEveryWord()
     {
-        TCommandTable table = TCommandTable::CreatorTable(noHandlers());
+        TCommandTable table = TCommandTable::CreatorTable(withTakeBack());
         table.AppendHelp();
         const QByteArrayList expected{"100 Help follows",
                                       "205",

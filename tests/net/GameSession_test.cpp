@@ -54,6 +54,15 @@ public:
                      QString::fromLatin1(reason);
     }
     void PostResetGame() override { Calls << QStringLiteral("PostResetGame"); }
+    void PeerTakesBack() override { Calls << QStringLiteral("PeerTakesBack"); }
+    void TakeBackAsked(std::int32_t moves, std::int32_t count) override
+    {
+        Calls << QStringLiteral("TakeBackAsked %1 %2").arg(moves).arg(count);
+    }
+    void TakeBackAnswered(bool granted, std::int32_t moves, std::int32_t count) override
+    {
+        Calls << QStringLiteral("TakeBackAnswered %1 %2 %3").arg(granted).arg(moves).arg(count);
+    }
 };
 
 // The peer's end: every line it reads that its table does not take (the session's answers) is kept.

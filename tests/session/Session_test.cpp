@@ -139,7 +139,7 @@ private slots:
     void creatorResetsOnceWhenThePeerVanishes();
     void joinerLeaveGivesUpOnASilentCreator();
     void closeWhileLeavingClosesWhenTheLeaveEnds();
-    void noTakeBackBetweenTwoWindows();
+    void takeBackBetweenTwoWindowsAsksThePeer();
     void theWindowInTheBackgroundAsksForAttention();
 };
 
@@ -678,9 +678,9 @@ void TSessionTest::closeWhileLeavingClosesWhenTheLeaveEnds()
     QCOMPARE(joiner.Errors(), QStringList());
 }
 
-// Taking a move back needs the peer's consent, which the protocol cannot ask: neither window offers it, and
-// Ctrl+Z in the chat line stays the line's own undo.
-void TSessionTest::noTakeBackBetweenTwoWindows()
+// Between two windows a take-back asks the peer, whose window asks its player; allowed, the player's move
+// and the answer to it leave both boards. Ctrl+Z in the chat line stays the line's own undo.
+void TSessionTest::takeBackBetweenTwoWindowsAsksThePeer()
 {
     TTestWindow creator;
     TTestWindow joiner;
@@ -690,17 +690,27 @@ void TSessionTest::noTakeBackBetweenTwoWindows()
     Play(joiner, 1, 0);
     QTRY_VERIFY(creator.Game().MyTurn());
     for (TTestWindow *w : {&creator, &joiner}) {
-        QVERIFY(Find<QToolButton>(*w, "bTakeBack")->isHidden());
+        QVERIFY(Find<QToolButton>(*w, "bTakeBack")->isEnabled());
         auto *chat = Find<QLineEdit>(*w, "eChat");
         QTest::keyClicks(chat, QStringLiteral("ab"));
         QTest::keyClick(chat, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(chat->text(), QString());
     }
-    QTest::qWait(50);
+    QCOMPARE(joiner.TakeBackQuestions, 0);
+
+    Find<QToolButton>(creator, "bTakeBack")->click();
+    QTRY_VERIFY(joiner.TakeBackAnswer);
+    QVERIFY(!Find<QToolButton>(creator, "bTakeBack")->isEnabled());
+    joiner.TakeBackAnswer(true);
+    QTRY_VERIFY(creator.Game().GetSpace().Turns().empty());
+    QVERIFY(creator.Game().MyTurn());
     for (TTestWindow *w : {&creator, &joiner}) {
-        QCOMPARE(w->Game().GetSpace().GetCell(0, 0), int(cvRed));
-        QCOMPARE(w->Game().GetSpace().GetCell(1, 0), int(cvBlue));
+        QVERIFY(w->Game().GetSpace().Turns().empty());
+        QCOMPARE(w->Game().GetSpace().GetCell(0, 0), int(cvEmpty));
     }
+    QVERIFY(!joiner.Game().MyTurn());
+    QCOMPARE(creator.Errors(), QStringList());
+    QCOMPARE(joiner.Errors(), QStringList());
 }
 
 namespace

@@ -139,7 +139,8 @@ public:
         Peer = std::make_unique<TRawPeer>();
         Consumed = 0;
         Peer->ConnectTo(Creator.Game().Session().ServerPort());
-        if (!Expect(QByteArray(), {"NAME Soak", "200 helo"}) || !Creator.Playing())
+        // The take-back announcement is the one line a peer that does not know it ignores.
+        if (!Expect(QByteArray(), {"NAME Soak", "TAKEBACK ON", "200 helo"}) || !Creator.Playing())
             return Fail(QStringLiteral("the new peer was not served"));
         ExpectMyTurn = true;
         ++Games;

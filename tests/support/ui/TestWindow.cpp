@@ -35,6 +35,11 @@ TTestWindow::TTestWindow(TTestWindowShow show, const QString &settingsPath) : Tf
         OpenFoldersOffered << folder;
         return OpenPathAnswer;
     };
+    AskTakeBackConsent = [this](std::function<void(bool grant)> answer) {
+        ++TakeBackQuestions;
+        TakeBackAnswer = std::move(answer);
+    };
+    CloseTakeBackQuestion = [this] { TakeBackAnswer = nullptr; };
     AskExportPath = [this](const QString &suggested) {
         ExportPathsOffered << suggested;
         return ExportPathAnswer;

@@ -31,6 +31,10 @@ public:
     // Every folder a game was to be opened from, and the file the player picks (none: he cancels).
     QStringList OpenFoldersOffered;
     QString OpenPathAnswer;
+    // The peer's requests to take moves back the player was asked about, and the answer to the open one
+    // (empty when none is open).
+    int TakeBackQuestions = 0;
+    std::function<void(bool grant)> TakeBackAnswer;
     // Every path offered for an export for the engine tools, and the path the player picks.
     QStringList ExportPathsOffered;
     QString ExportPathAnswer;
