@@ -129,13 +129,8 @@ void TGame::FinishTakeBack()
     // A reset may have come first: the game it was asked in is gone.
     if (!CanTakeBack())
         return;
-    const bool unscored = TakeBackMoves(TakeBackCount(FSession->PlayerColor()));
+    ShowTakenBack(TakeBackCount(FSession->PlayerColor()), true);
     FComputer->TakeBack(Space->Turns());
-    FMyTurn = true;
-    FObserver.TurnsReplaced();
-    FObserver.MyTurnChanged(true);
-    if (unscored)
-        FObserver.ScoreChanged(FScore);
 }
 
 std::int32_t TGame::TakeBackCount(std::int32_t color) const
@@ -148,7 +143,8 @@ std::int32_t TGame::TakeBackCount(std::int32_t color) const
     return 0;
 }
 
-bool TGame::TakeBackMoves(std::int32_t count)
+// The board loses the moves, the score their fives, and the peer's last move is an earlier one again.
+void TGame::ShowTakenBack(std::int32_t count, bool myTurn)
 {
     bool unscored = false;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -161,14 +157,6 @@ bool TGame::TakeBackMoves(std::int32_t count)
         }
     }
     ShowPeersLastTurn();
-    return unscored;
-}
-
-// Taken back here: the board loses the moves, the score their fives, and the peer's last move is an
-// earlier one again.
-void TGame::ShowTakenBack(std::int32_t count, bool myTurn)
-{
-    const bool unscored = TakeBackMoves(count);
     FObserver.TurnsReplaced();
     SetMyTurn(myTurn);
     if (unscored)

@@ -137,9 +137,8 @@ private:
     // How many of the last moves a take-back of colour's last move takes: it alone when it is the last
     // move, it and the answer when the other side has answered; 0 when colour has no move to take back.
     std::int32_t TakeBackCount(std::int32_t color) const;
-    // Takes the last count moves off the board and their fives off the score; true when a five went.
-    bool TakeBackMoves(std::int32_t count);
-    // The same, told to the observer with whose move it now is.
+    // Takes the last count moves off the board and their fives off the score, and tells the observer, with
+    // whose move it now is.
     void ShowTakenBack(std::int32_t count, bool myTurn);
     // Points the session's last peer move at the computer's last mark after the board's moves changed.
     void ShowPeersLastTurn();

@@ -36,6 +36,16 @@ QString SuggestedName(const TGameRecord &record, const QString &extension = QStr
     return QStringLiteral("Партия %1.%2")
         .arg(QString::fromLatin1(record.Date).replace(QLatin1Char(':'), QLatin1Char('-')), extension);
 }
+
+// Writes the file whole or not at all (a failed write leaves an older file as it was); the reason of a
+// failure, or an empty text.
+QString WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        return file.errorString();
+    return QString();
+}
 } // namespace
 
 void TfrmMain::SaveGameClick()
@@ -48,11 +58,10 @@ void TfrmMain::SaveGameClick()
     const QString path = AskSavePath(QDir(folder).filePath(SuggestedName(record)));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TGameRecordFile::Write(record)) < 0 ||
-        !file.commit()) {
-        ShowErrorBox(ApplicationTitle(), QStringLiteral("Партия не сохранена в «%1»: %2.")
-                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (const QString failure = WriteWhole(path, TGameRecordFile::Write(record)); !failure.isEmpty()) {
+        ShowErrorBox(
+            ApplicationTitle(),
+            QStringLiteral("Партия не сохранена в «%1»: %2.").arg(QDir::toNativeSeparators(path), failure));
         return;
     }
     FRecordFolder = QFileInfo(path).absolutePath();
@@ -74,10 +83,9 @@ void TfrmMain::ExportGameClick()
     const QString path = AskExportPath(QDir(folder).filePath(SuggestedName(record, QStringLiteral("psq"))));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*text) < 0 || !file.commit()) {
+    if (const QString failure = WriteWhole(path, *text); !failure.isEmpty()) {
         ShowErrorBox(ApplicationTitle(), QStringLiteral("Партия не экспортирована в «%1»: %2.")
-                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                             .arg(QDir::toNativeSeparators(path), failure));
         return;
     }
     FRecordFolder = QFileInfo(path).absolutePath();
@@ -234,8 +242,7 @@ void TfrmMain::KeepFinishedGame()
     for (int copy = 2; QFileInfo::exists(path); ++copy)
         path = folder.filePath(
             QString(name).replace(QStringLiteral(".tvg"), QStringLiteral(" (%1).tvg").arg(copy)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(TGameRecordFile::Write(record)) < 0 || !file.commit())
+    if (!WriteWhole(path, TGameRecordFile::Write(record)).isEmpty())
         return;
     // The names begin with the date, so they sort oldest first.
     QStringList kept = folder.entryList({QStringLiteral("*.tvg")}, QDir::Files, QDir::Name);
@@ -256,9 +263,7 @@ void TfrmMain::KeepComputerGame()
     if (!FGame || !FGame->HasMarks() || FGame->Role() != TGame::TRole::roComputer ||
         KeptComputerGamePath().isEmpty())
         return;
-    QSaveFile file(KeptComputerGamePath());
-    if (file.open(QIODevice::WriteOnly) && file.write(TGameRecordFile::Write(FGame->Record())) >= 0)
-        file.commit();
+    WriteWhole(KeptComputerGamePath(), TGameRecordFile::Write(FGame->Record()));
 }
 
 // A kept file that cannot be read is not offered, and stays for the player to look at.

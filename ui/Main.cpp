@@ -34,6 +34,16 @@ enum TGameFileKind { gfSave, gfOpen, gfExport };
 
 // The save, open or export dialog for a game file. Qt's own dialog, shown where the desktop offers none,
 // speaks English unless told otherwise; a name typed without an extension gets the kind's own.
+// A question box answered "Да" (Enter) or "Нет" (Esc), its text shown as typed.
+void MakeYesNoQuestion(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+}
+
 QString AskGameFile(QWidget *parent, TGameFileKind kind, const QString &path)
 {
     const bool save = kind != gfOpen;
@@ -86,29 +96,24 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &settingsPath)
         auto *box = new QMessageBox(QMessageBox::Question, ApplicationTitle(),
                                     QStringLiteral("Соперник просит взять ход назад. Разрешить?"),
                                     QMessageBox::Yes | QMessageBox::No, this);
-        box->setTextFormat(Qt::PlainText);
+        MakeYesNoQuestion(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        box->button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-        box->setDefaultButton(QMessageBox::Yes);
-        box->setEscapeButton(QMessageBox::No);
         connect(box, &QMessageBox::finished, this,
                 [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
         FTakeBackBox = box;
         box->show();
     };
+    // Closed from here the box gives no answer: the question is over already.
     CloseTakeBackQuestion = [this] {
-        if (FTakeBackBox)
+        if (FTakeBackBox) {
+            FTakeBackBox->disconnect(this);
             FTakeBackBox->close();
+        }
     };
     AskConfirm = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
                         this);
-        box.setTextFormat(Qt::PlainText);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        MakeYesNoQuestion(box);
         return box.exec() == QMessageBox::Yes;
     };
     CursorPos = [] { return QCursor::pos(); };

@@ -127,7 +127,7 @@ protected:
     // Asks which saved game to open, starting in `folder`; empty when the player cancels.
     std::function<QString(const QString &folder)> AskOpenPath;
     // Asks the player whether the peer may take moves back, without blocking: answer runs with the choice,
-    // unless the question closes first (CloseTakeBackQuestion). Replaced so that a test answers.
+    // unless CloseTakeBackQuestion closes the question first. Replaced so that a test answers.
     std::function<void(std::function<void(bool grant)> answer)> AskTakeBackConsent;
     std::function<void()> CloseTakeBackQuestion;
     // Asks where to export a game for the engine tools, offering `suggested`; empty when the player cancels.
