@@ -9,9 +9,10 @@
 // pairs only: an opening may still favour one colour.
 //
 // The 20 x 20 board is the fairer yardstick. The frozen engine's evaluation gives the side to move a fifth
-// of every empty cell's worth, so its bias grows with the empty area: on the unbounded board it comes to
-// thousands and the frozen engine plays worse there than on a sized board (the same engine on main scored
-// 78 %, 62 % and 58 % on boards 0, 40 and 20 over the same 160 games at 300 ms a move).
+// of its total worth, and that total counts every empty cell, so the bias grows with the empty area: on the
+// unbounded board it comes to thousands and the frozen engine plays worse there than on a sized board.
+// Over the same 160 games at 300 ms a move, the strong level scored 78 % on the unbounded board, 62 % on
+// 40 x 40 (one more Arg below) and 58 % on 20 x 20.
 //
 // TAVOLK_MATCH_MS sets the time per move (default 1000, the window's budget); a quick look on a busy
 // machine takes 100-300. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
