@@ -1,6 +1,7 @@
 #include "AlphaBeta.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -155,18 +156,26 @@ std::int32_t TAlphaBeta::Search(int depth, std::int32_t alpha, std::int32_t beta
     int bestMove = moves.front();
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const int move = moves[i];
-        FBoard.Place(move);
         std::int32_t score;
-        if (i == 0) {
-            score = -Search(childDepth, -beta, -alpha, ply + 1);
+        // A quiet leaf is worked out without placing the mark; its value is exact, so no window matters.
+        if (const auto leaf =
+                childDepth <= 0 ? FBoard.EvaluateAfter(move, FLevel.Combinations) : std::nullopt) {
+            if (FControl.Tick())
+                return 0;
+            score = -*leaf;
         } else {
-            score = -Search(childDepth, -alpha - 1, -alpha, ply + 1);
-            if (score > alpha && score < beta)
+            FBoard.Place(move);
+            if (i == 0) {
                 score = -Search(childDepth, -beta, -alpha, ply + 1);
+            } else {
+                score = -Search(childDepth, -alpha - 1, -alpha, ply + 1);
+                if (score > alpha && score < beta)
+                    score = -Search(childDepth, -beta, -alpha, ply + 1);
+            }
+            FBoard.Undo();
+            if (FControl.Stopped())
+                return 0;
         }
-        FBoard.Undo();
-        if (FControl.Stopped())
-            return 0;
         if (score > best) {
             best = score;
             bestMove = move;

@@ -84,6 +84,13 @@ constexpr auto Ratings = [] {
                 }
     return made;
 }();
+bool AtLeast(const std::array<int, thCount> &counts, TThreat threat)
+{
+    for (int t = threat; t < thCount; ++t)
+        if (counts[t] > 0)
+            return true;
+    return false;
+}
 } // namespace
 
 TBoard::TBoard() : TBoard(Margin, Margin, Side - Margin, Side - Margin)
@@ -94,6 +101,7 @@ TBoard::TBoard(int left, int top, int right, int bottom, TRule rule)
     : FPatterns(TPatternTable::Instance(rule)), FReach(FPatterns.Reach())
 {
     FHistory.reserve(256);
+    FChanges.reserve(8192);
     for (int y = 0; y < Side; ++y)
         for (int x = 0; x < Side; ++x)
             if (!InWindow(x, y) || x < left || x >= right || y < top || y >= bottom)
@@ -119,10 +127,7 @@ TBoard::TBoard(int left, int top, int right, int bottom, TRule rule)
 
 bool TBoard::HasThreatAtLeast(int side, TThreat threat) const
 {
-    for (int t = threat; t < thCount; ++t)
-        if (FThreatCount[side][t] > 0)
-            return true;
-    return false;
+    return AtLeast(FSums.ThreatCount[side], threat);
 }
 
 // Looks up all four lines of an empty cell afresh, then rates it.
@@ -134,27 +139,29 @@ void TBoard::Rate(int cell)
     Recombine(cell);
 }
 
-// The cell's worth and threat for both colours from its four line patterns as they stand.
-void TBoard::Recombine(int cell)
+// The cell's worth and threat for the given colours (bit 0 red, bit 1 blue) from its four line patterns
+// as they stand.
+void TBoard::Recombine(int cell, int sides)
 {
     for (int side = 0; side < 2; ++side) {
+        if (!(sides >> side & 1))
+            continue;
         const TPattern *line = &FLinePattern[cell * 8 + side * 4];
         const TRating &rating =
             Ratings[static_cast<std::size_t>(RatingIndex(line[0], line[1], line[2], line[3]))];
-        const TThreat threat = rating.Threat;
-        const std::int32_t value = rating.Value;
-        FTotal[side] += value - FValue[side][cell];
-        FValue[side][cell] = value;
-        FFittedTotal[side] += rating.Fitted - FFitted[side][cell];
-        FFitted[side][cell] = rating.Fitted;
-        FTempoTotal[side] += rating.Tempo - FTempo[side][cell];
-        FTempo[side][cell] = rating.Tempo;
-        const TThreat before = FThreat[side][cell];
+        TCellRating &kept = FRating[cell][side];
+        FSums.Total[side] += rating.Value - kept.Value;
+        FSums.FittedTotal[side] += rating.Fitted - kept.Fitted;
+        FSums.TempoTotal[side] += rating.Tempo - kept.Tempo;
+        kept.Value = rating.Value;
+        kept.Fitted = rating.Fitted;
+        kept.Tempo = rating.Tempo;
+        const TThreat before = kept.Threat, threat = rating.Threat;
         if (before == threat)
             continue;
-        --FThreatCount[side][before];
-        ++FThreatCount[side][threat];
-        FThreat[side][cell] = threat;
+        --FSums.ThreatCount[side][before];
+        ++FSums.ThreatCount[side][threat];
+        kept.Threat = threat;
         if (threat >= thThree)
             FThreatCells[side].Insert(cell);
         else
@@ -162,19 +169,36 @@ void TBoard::Recombine(int cell)
     }
 }
 
+// Puts a cell back as it was before a move; the totals and counts are put back whole by the caller.
+void TBoard::Restore(const TChange &change)
+{
+    const int cell = change.Cell;
+    if (change.Direction >= 0) {
+        FLinePattern[cell * 8 + change.Direction] = change.Red;
+        FLinePattern[cell * 8 + 4 + change.Direction] = change.Blue;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const bool wasThreat = FRating[cell][side].Threat >= thThree;
+        const bool isThreat = change.Rating[side].Threat >= thThree;
+        if (isThreat && !wasThreat)
+            FThreatCells[side].Insert(cell);
+        else if (wasThreat && !isThreat)
+            FThreatCells[side].Erase(cell);
+    }
+    FRating[cell] = change.Rating;
+}
+
 // An occupied cell is no move for anyone.
 void TBoard::Unrate(int cell)
 {
     for (int side = 0; side < 2; ++side) {
-        FTotal[side] -= FValue[side][cell];
-        FValue[side][cell] = 0;
-        FFittedTotal[side] -= FFitted[side][cell];
-        FFitted[side][cell] = 0;
-        FTempoTotal[side] -= FTempo[side][cell];
-        FTempo[side][cell] = 0;
-        --FThreatCount[side][FThreat[side][cell]];
-        ++FThreatCount[side][thNone];
-        FThreat[side][cell] = thNone;
+        TCellRating &kept = FRating[cell][side];
+        FSums.Total[side] -= kept.Value;
+        FSums.FittedTotal[side] -= kept.Fitted;
+        FSums.TempoTotal[side] -= kept.Tempo;
+        --FSums.ThreatCount[side][kept.Threat];
+        ++FSums.ThreatCount[side][thNone];
+        kept = {};
         FThreatCells[side].Erase(cell);
     }
 }
@@ -205,7 +229,20 @@ void TBoard::Leave(int cell)
         FCandidates.Insert(cell);
 }
 
-void TBoard::SetStone(int cell, std::uint8_t stone)
+// Rewrites the line codes of the cells whose lines pass through `cell`, and nothing else.
+void TBoard::SetCodes(int cell, std::uint8_t stone)
+{
+    for (int d = 0; d < 4; ++d)
+        for (int k = -FReach; k <= FReach; ++k) {
+            if (k == 0)
+                continue;
+            const int shift = 2 * TPatternTable::Slot(-k);
+            std::uint32_t &code = FCode[(cell + k * Steps[d]) * 4 + d];
+            code = (code & ~(3u << shift)) | (unsigned{stone} << shift);
+        }
+}
+
+void TBoard::SetStone(int cell, std::uint8_t stone, bool keepChanges)
 {
     FStone[cell] = stone;
     for (int d = 0; d < 4; ++d)
@@ -218,15 +255,18 @@ void TBoard::SetStone(int cell, std::uint8_t stone)
             code = (code & ~(3u << shift)) | (unsigned{stone} << shift);
             // Only this line of the neighbour changed: two look-ups instead of eight.
             // A mark beyond a wall or past a gap often changes the code but not the pattern.
-            if (FStone[other] == stEmpty) {
-                const TPattern red = FPatterns.Get(0, code), blue = FPatterns.Get(1, code);
-                TPattern &keptRed = FLinePattern[other * 8 + d], &keptBlue = FLinePattern[other * 8 + 4 + d];
-                if (red != keptRed || blue != keptBlue) {
-                    keptRed = red;
-                    keptBlue = blue;
-                    Recombine(other);
-                }
-            }
+            if (FStone[other] != stEmpty)
+                continue;
+            const TPattern red = FPatterns.Get(0, code), blue = FPatterns.Get(1, code);
+            TPattern &keptRed = FLinePattern[other * 8 + d], &keptBlue = FLinePattern[other * 8 + 4 + d];
+            const int sides = (red != keptRed ? 1 : 0) | (blue != keptBlue ? 2 : 0);
+            if (!sides)
+                continue;
+            if (keepChanges)
+                FChanges.push_back({other, static_cast<std::int8_t>(d), keptRed, keptBlue, FRating[other]});
+            keptRed = red;
+            keptBlue = blue;
+            Recombine(other, sides);
         }
 }
 
@@ -235,16 +275,17 @@ void TBoard::SetWall(int cell)
     if (FStone[cell] != stEmpty)
         return;
     Unrate(cell);
-    SetStone(cell, stWall);
+    SetStone(cell, stWall, false);
     FCandidates.Erase(cell);
 }
 
 void TBoard::Place(int cell)
 {
     const int side = FSideToMove;
-    FHistory.push_back({cell, FMinX, FMinY, FMaxX, FMaxY});
+    FHistory.push_back({cell, FMinX, FMinY, FMaxX, FMaxY, FChanges.size(), FSums});
+    FChanges.push_back({cell, -1, ptNone, ptNone, FRating[cell]});
     Unrate(cell);
-    SetStone(cell, static_cast<std::uint8_t>(side + 1));
+    SetStone(cell, static_cast<std::uint8_t>(side + 1), true);
     FKey ^= TZobrist::Stone(cell, side) ^ TZobrist::SideToMove();
     const int x = X(cell), y = Y(cell);
     Approach(cell);
@@ -256,21 +297,26 @@ void TBoard::Place(int cell)
     FSideToMove = 1 - side;
 }
 
+// Taking a move back copies back what it changed, newest first: no pattern is looked up again.
 void TBoard::Undo()
 {
-    const THistoryEntry entry = FHistory.back();
-    FHistory.pop_back();
+    const THistoryEntry &entry = FHistory.back();
     const int cell = entry.Cell;
     FSideToMove = 1 - FSideToMove;
     FKey ^= TZobrist::Stone(cell, FSideToMove) ^ TZobrist::SideToMove();
-    SetStone(cell, stEmpty);
-    Rate(cell);
+    FStone[cell] = stEmpty;
+    SetCodes(cell, stEmpty);
+    for (std::size_t i = FChanges.size(); i-- > entry.ChangesBegin;)
+        Restore(FChanges[i]);
+    FChanges.resize(entry.ChangesBegin);
+    FSums = entry.Sums;
     Leave(cell);
     FMinX = entry.MinX;
     FMinY = entry.MinY;
     FMaxX = entry.MaxX;
     FMaxY = entry.MaxY;
     --FStoneCount;
+    FHistory.pop_back();
 }
 
 void TBoard::Candidates(std::vector<int> &cells) const
@@ -294,7 +340,7 @@ void TBoard::CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) 
     if (threat >= thThree) {
         const TCellSet<Cells> &set = FThreatCells[side];
         for (int i = 0; i < set.Size(); ++i)
-            if (FThreat[side][set[i]] >= threat)
+            if (FRating[set[i]][side].Threat >= threat)
                 cells.push_back(set[i]);
         return;
     }
@@ -303,7 +349,7 @@ void TBoard::CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) 
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
             const int cell = Index(x, y);
-            if (FStone[cell] == stEmpty && FThreat[side][cell] >= threat)
+            if (FStone[cell] == stEmpty && FRating[cell][side].Threat >= threat)
                 cells.push_back(cell);
         }
 }
@@ -311,7 +357,7 @@ void TBoard::CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) 
 void TBoard::FivePoints(int side, std::vector<int> &cells) const
 {
     cells.clear();
-    const int wanted = FThreatCount[side][thFive];
+    const int wanted = FSums.ThreatCount[side][thFive];
     if (wanted <= 0)
         return;
     // Almost always the last move made them: 32 cells instead of the whole area.
@@ -319,7 +365,7 @@ void TBoard::FivePoints(int side, std::vector<int> &cells) const
         for (int d = 0; d < 4; ++d)
             for (int k = -4; k <= 4; ++k) {
                 const int cell = last + k * Steps[d];
-                if (k != 0 && FStone[cell] == stEmpty && FThreat[side][cell] == thFive &&
+                if (k != 0 && FStone[cell] == stEmpty && FRating[cell][side].Threat == thFive &&
                     std::find(cells.begin(), cells.end(), cell) == cells.end())
                     cells.push_back(cell);
             }
@@ -329,20 +375,68 @@ void TBoard::FivePoints(int side, std::vector<int> &cells) const
 
 std::int32_t TBoard::Evaluate(bool combinations) const
 {
-    const int me = FSideToMove, other = 1 - me;
+    return Evaluate(FSums, FSideToMove, combinations);
+}
+
+std::int32_t TBoard::Evaluate(const TSums &sums, int me, bool combinations)
+{
+    const int other = 1 - me;
     if (combinations) {
         // No share of the whole board's worth for the side to move: that share grows with the empty area,
         // and on the unbounded board it came to thousands, won or lost by which side a line of forced
         // replies left to move at the leaf.
-        std::int64_t score = FFittedTotal[me] - FFittedTotal[other] + FTempoTotal[me];
-        if (HasThreatAtLeast(me, thFourThree) && !HasThreatAtLeast(other, thFour))
+        std::int64_t score = sums.FittedTotal[me] - sums.FittedTotal[other] + sums.TempoTotal[me];
+        if (AtLeast(sums.ThreatCount[me], thFourThree) && !AtLeast(sums.ThreatCount[other], thFour))
             score += FittedFourThree;
-        if (HasThreatAtLeast(other, thOpenFour) && !HasThreatAtLeast(me, thFour))
+        if (AtLeast(sums.ThreatCount[other], thOpenFour) && !AtLeast(sums.ThreatCount[me], thFour))
             score += FittedOpenFourAgainst;
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
     }
     // The medium level's: the side to move cashes its best shape first, so its potential counts a little
     // more.
-    const std::int64_t score = (FTotal[me] * 6) / 5 - FTotal[other];
+    const std::int64_t score = (sums.Total[me] * 6) / 5 - sums.Total[other];
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
+}
+
+// The same look-ups as a move makes, summed instead of stored: each empty cell within reach lies on just
+// one line through `cell`, so only that line of it changes.
+std::optional<std::int32_t> TBoard::EvaluateAfter(int cell, bool combinations) const
+{
+    const int mover = FSideToMove, next = 1 - mover;
+    TSums sums = FSums;
+    const auto replace = [&sums](int side, const TCellRating &before, const TRating &after) {
+        sums.Total[side] += after.Value - before.Value;
+        sums.FittedTotal[side] += after.Fitted - before.Fitted;
+        sums.TempoTotal[side] += after.Tempo - before.Tempo;
+        --sums.ThreatCount[side][before.Threat];
+        ++sums.ThreatCount[side][after.Threat];
+    };
+    for (int side = 0; side < 2; ++side)
+        replace(side, FRating[cell][side], TRating{0, 0, 0, thNone});
+    const auto stone = static_cast<std::uint32_t>(mover + 1);
+    for (int d = 0; d < 4; ++d)
+        for (int k = -FReach; k <= FReach; ++k) {
+            if (k == 0)
+                continue;
+            const int other = cell + k * Steps[d];
+            if (FStone[other] != stEmpty)
+                continue;
+            const std::uint32_t code = FCode[other * 4 + d] | stone << (2 * TPatternTable::Slot(-k));
+            for (int side = 0; side < 2; ++side) {
+                const TPattern *lines = &FLinePattern[other * 8 + side * 4];
+                const TPattern now = FPatterns.Get(side, code);
+                if (now == lines[d])
+                    continue;
+                TPattern changed[4] = {lines[0], lines[1], lines[2], lines[3]};
+                changed[d] = now;
+                replace(side, FRating[other][side],
+                        Ratings[static_cast<std::size_t>(
+                            RatingIndex(changed[0], changed[1], changed[2], changed[3]))]);
+            }
+        }
+    // The search does not evaluate where a five is on the board or the side to move has an open four.
+    if (sums.ThreatCount[0][thFive] > 0 || sums.ThreatCount[1][thFive] > 0 ||
+        sums.ThreatCount[next][thOpenFour] > 0)
+        return std::nullopt;
+    return Evaluate(sums, next, combinations);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What a move on a cell does for one colour, all four lines taken together; stronger is larger.
@@ -21,7 +22,8 @@ enum TThreat : std::uint8_t {
 
 // The search's board: a fixed window of the unbounded plane with a wall band around it. Every cell keeps,
 // for each of the four lines through it, the code of its eight neighbours; a move rewrites the 32 codes it
-// touches and re-rates only those cells, so evaluation and threat look-ups never rescan the board.
+// touches and re-rates only those cells, so evaluation and threat look-ups never rescan the board. Taking
+// a move back copies back what the move changed, newest first, and looks nothing up.
 class TBoard
 {
 public:
@@ -43,9 +45,11 @@ public:
         return x >= Margin && y >= Margin && x < Side - Margin && y < Side - Margin;
     }
 
-    // Set-up: a wall before any mark is placed keeps the incremental state exact.
+    // Set-up: a wall before any mark is placed keeps the incremental state exact. A wall is never taken
+    // back, and neither is a mark placed before it (what the wall changed is not recorded).
     void SetWall(int cell);
     void Place(int cell);
+    // Takes back the last Place.
     void Undo();
 
     int SideToMove() const { return FSideToMove; }
@@ -58,14 +62,14 @@ public:
     int LastMove() const { return FHistory.empty() ? -1 : FHistory.back().Cell; }
     int StoneCount() const { return FStoneCount; }
 
-    TThreat Threat(int side, int cell) const { return FThreat[side][cell]; }
-    std::int32_t Value(int side, int cell) const { return FValue[side][cell]; }
+    TThreat Threat(int side, int cell) const { return FRating[cell][side].Threat; }
+    std::int32_t Value(int side, int cell) const { return FRating[cell][side].Value; }
     TPattern Pattern(int side, int cell, int direction) const
     {
         return FPatterns.Get(side, FCode[cell * 4 + direction]);
     }
     // Empty cells where `side` has a move of this kind.
-    int ThreatCount(int side, TThreat threat) const { return FThreatCount[side][threat]; }
+    int ThreatCount(int side, TThreat threat) const { return FSums.ThreatCount[side][threat]; }
     bool HasThreatAtLeast(int side, TThreat threat) const;
 
     // Empty cells within two of a mark, inside the window, in board order.
@@ -82,16 +86,49 @@ public:
     // fitted to game results, in which a four-three of the side to move and an open three it cannot answer
     // with a four weigh in beyond their shapes; without, the hand-set values of the shapes alone.
     std::int32_t Evaluate(bool combinations = true) const;
+    // What Evaluate would say after a mark of the side to move on `cell`, worked out without placing it, so
+    // that the search's quiet leaves cost no move and no undo. Empty where the search looks further instead
+    // of evaluating: when after the mark either side has a cell that makes five, or the side then to move
+    // has one that makes an open four.
+    std::optional<std::int32_t> EvaluateAfter(int cell, bool combinations = true) const;
 
 private:
+    // What an empty cell is worth to one colour: the hand-set value, the fitted worth and tempo, the threat.
+    struct TCellRating {
+        std::int32_t Value = 0;
+        std::int32_t Fitted = 0;
+        std::int32_t Tempo = 0;
+        TThreat Threat = thNone;
+    };
+    // A cell's state before a move changed it, so that taking the move back copies it back instead of
+    // looking every pattern up again.
+    struct TChange {
+        std::int32_t Cell;
+        std::int8_t Direction; // -1: the cell the mark went on, whose lines did not change
+        TPattern Red, Blue;
+        std::array<TCellRating, 2> Rating;
+    };
+    // What the board keeps summed over all empty cells, per colour: the evaluation reads only these.
+    struct TSums {
+        std::array<std::int64_t, 2> Total;
+        // The fitted worth of the shapes to either side, and what they add for the side that moves next.
+        std::array<std::int64_t, 2> FittedTotal, TempoTotal;
+        std::array<std::array<int, thCount>, 2> ThreatCount;
+    };
     struct THistoryEntry {
         int Cell;
         int MinX, MinY, MaxX, MaxY;
+        std::size_t ChangesBegin;
+        TSums Sums;
     };
 
-    void SetStone(int cell, std::uint8_t stone);
+    static std::int32_t Evaluate(const TSums &sums, int me, bool combinations);
+
+    void SetStone(int cell, std::uint8_t stone, bool keepChanges);
+    void SetCodes(int cell, std::uint8_t stone);
     void Rate(int cell);
-    void Recombine(int cell);
+    void Recombine(int cell, int sides = 3);
+    void Restore(const TChange &change);
     void Unrate(int cell);
     void Approach(int cell);
     void Leave(int cell);
@@ -103,17 +140,11 @@ private:
     std::array<std::uint32_t, Cells * 4> FCode{};
     // The pattern of each line of an empty cell, for red then blue; stale for occupied cells.
     std::array<TPattern, Cells * 8> FLinePattern{};
-    std::array<std::array<std::int32_t, Cells>, 2> FValue{};
-    std::array<std::array<TThreat, Cells>, 2> FThreat{};
-    std::array<std::array<int, thCount>, 2> FThreatCount{};
-    std::array<std::int64_t, 2> FTotal{};
-    // The evaluation's own worth of each empty cell, fitted to game results: what the shapes are worth to
-    // either side, and what they add for the side that moves next.
-    std::array<std::array<std::int32_t, Cells>, 2> FFitted{};
-    std::array<std::array<std::int32_t, Cells>, 2> FTempo{};
-    std::array<std::int64_t, 2> FFittedTotal{};
-    std::array<std::int64_t, 2> FTempoTotal{};
+    // Red's and blue's rating of each empty cell; zero for occupied cells.
+    std::array<std::array<TCellRating, 2>, Cells> FRating{};
+    TSums FSums{};
     std::vector<THistoryEntry> FHistory;
+    std::vector<TChange> FChanges;
     TCellSet<Cells> FCandidates;
     std::array<TCellSet<Cells>, 2> FThreatCells; // at least a three
     std::uint64_t FKey = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -79,6 +80,8 @@ class TBoardTest : public QObject
 private slots:
     void MovesAndUndosKeepTheState_data();
     void MovesAndUndosKeepTheState();
+    void EvaluatingWithoutPlacing_data();
+    void EvaluatingWithoutPlacing();
     void LineThreats_data();
     void LineThreats();
     void EvaluationIgnoresTheEmptyArea();
@@ -135,6 +138,56 @@ void TBoardTest::MovesAndUndosKeepTheState()
         const QString difference = Difference(*kept, *fresh);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
     }
+}
+
+void TBoardTest::EvaluatingWithoutPlacing_data()
+{
+    MovesAndUndosKeepTheState_data();
+}
+
+// The search's leaves are evaluated without placing the mark: for every candidate of every position of a
+// random game, the answer must be what placing the mark and evaluating says, and empty exactly where the
+// search would look further (a cell that makes five for either side, or an open four for the side to move).
+void TBoardTest::EvaluatingWithoutPlacing()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, size);
+    QFETCH(int, spread);
+    QFETCH(TRule, rule);
+    std::mt19937 random(seed);
+    const int low = TBoard::Margin, high = low + size - 1, centre = low + size / 2;
+    std::uniform_int_distribution<int> offset(-spread, spread);
+    std::unique_ptr<TBoard> board = Fresh({}, size, rule);
+    int evaluated = 0, left = 0;
+    for (int step = 0; step < 60; ++step) {
+        const int x = std::clamp(centre + offset(random), low, high);
+        const int y = std::clamp(centre + offset(random), low, high);
+        if (!board->IsEmpty(TBoard::Index(x, y)))
+            continue;
+        board->Place(TBoard::Index(x, y));
+        std::vector<int> candidates;
+        board->Candidates(candidates);
+        for (int cell : candidates)
+            for (bool combinations : {true, false}) {
+                const std::optional<std::int32_t> quick = board->EvaluateAfter(cell, combinations);
+                const int next = 1 - board->SideToMove();
+                board->Place(cell);
+                const bool searchGoesOn = board->ThreatCount(0, thFive) > 0 ||
+                                          board->ThreatCount(1, thFive) > 0 ||
+                                          board->ThreatCount(next, thOpenFour) > 0;
+                const std::optional<std::int32_t> placed =
+                    searchGoesOn ? std::nullopt : std::optional(board->Evaluate(combinations));
+                board->Undo();
+                QVERIFY2(quick == placed, qPrintable(QStringLiteral("step %1, cell %2,%3")
+                                                         .arg(step)
+                                                         .arg(TBoard::X(cell))
+                                                         .arg(TBoard::Y(cell))));
+                ++(placed ? evaluated : left);
+            }
+    }
+    QVERIFY(evaluated > 0);
+    if (spread <= 4)
+        QVERIFY(left > 0);
 }
 
 void TBoardTest::LineThreats_data()
