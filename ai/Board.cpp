@@ -434,7 +434,8 @@ std::optional<std::int32_t> TBoard::EvaluateAfter(int cell, bool combinations) c
                             RatingIndex(changed[0], changed[1], changed[2], changed[3]))]);
             }
         }
-    // The search does not evaluate where a five is on the board or the side to move has an open four.
+    // The search looks further instead of evaluating where either side can make five, or the side to move
+    // an open four.
     if (sums.ThreatCount[0][thFive] > 0 || sums.ThreatCount[1][thFive] > 0 ||
         sums.ThreatCount[next][thOpenFour] > 0)
         return std::nullopt;
