@@ -40,6 +40,30 @@ std::vector<int> Sorted(const TCellSet<TBoard::Cells> &set)
     return cells;
 }
 
+// The cells of a random game: within `spread` of the board's centre, clamped to the board.
+class TRandomCells
+{
+public:
+    TRandomCells(unsigned seed, int size, int spread)
+        : FRandom(seed), FOffset(-spread, spread), FLow(TBoard::Margin), FHigh(FLow + size - 1),
+          FCentre(FLow + size / 2)
+    {
+    }
+
+    int Next()
+    {
+        const int x = std::clamp(FCentre + FOffset(FRandom), FLow, FHigh);
+        const int y = std::clamp(FCentre + FOffset(FRandom), FLow, FHigh);
+        return TBoard::Index(x, y);
+    }
+    std::mt19937 &Random() { return FRandom; }
+
+private:
+    std::mt19937 FRandom;
+    std::uniform_int_distribution<int> FOffset;
+    int FLow, FHigh, FCentre;
+};
+
 // Everything the search reads, compared cell by cell; the first difference is named.
 QString Difference(const TBoard &kept, const TBoard &fresh)
 {
@@ -114,20 +138,16 @@ void TBoardTest::MovesAndUndosKeepTheState()
     QFETCH(int, size);
     QFETCH(int, spread);
     QFETCH(TRule, rule);
-    std::mt19937 random(seed);
-    const int low = TBoard::Margin, high = low + size - 1, centre = low + size / 2;
-    std::uniform_int_distribution<int> offset(-spread, spread);
+    TRandomCells cells(seed, size, spread);
     std::unique_ptr<TBoard> kept = Fresh({}, size, rule);
     std::vector<TMark> marks;
     for (int step = 0; step < 160; ++step) {
         // One step in three takes a mark back, so undo runs as often as deep searches make it run.
-        if (!marks.empty() && random() % 3 == 0) {
+        if (!marks.empty() && cells.Random()() % 3 == 0) {
             kept->Undo();
             marks.pop_back();
         } else {
-            const int x = std::clamp(centre + offset(random), low, high);
-            const int y = std::clamp(centre + offset(random), low, high);
-            const int cell = TBoard::Index(x, y);
+            const int cell = cells.Next();
             if (!kept->IsEmpty(cell))
                 continue;
             marks.push_back({cell, kept->SideToMove()});
@@ -154,17 +174,14 @@ void TBoardTest::EvaluatingWithoutPlacing()
     QFETCH(int, size);
     QFETCH(int, spread);
     QFETCH(TRule, rule);
-    std::mt19937 random(seed);
-    const int low = TBoard::Margin, high = low + size - 1, centre = low + size / 2;
-    std::uniform_int_distribution<int> offset(-spread, spread);
+    TRandomCells marks(seed, size, spread);
     std::unique_ptr<TBoard> board = Fresh({}, size, rule);
     int evaluated = 0, left = 0;
     for (int step = 0; step < 60; ++step) {
-        const int x = std::clamp(centre + offset(random), low, high);
-        const int y = std::clamp(centre + offset(random), low, high);
-        if (!board->IsEmpty(TBoard::Index(x, y)))
+        const int mark = marks.Next();
+        if (!board->IsEmpty(mark))
             continue;
-        board->Place(TBoard::Index(x, y));
+        board->Place(mark);
         std::vector<int> candidates;
         board->Candidates(candidates);
         for (int cell : candidates)
