@@ -128,6 +128,10 @@ std::int32_t TAlphaBeta::Search(int depth, std::int32_t alpha, std::int32_t beta
         return -(Win - ply - 1);
     if (!mustBlock && FBoard.ThreatCount(me, thOpenFour) > 0)
         return Win - ply - 2;
+    // The strong level knows a won double threat for what it is; the medium one judges it by its shapes
+    // and so misses it beyond its horizon, as a club player would.
+    if (!mustBlock && FLevel.Combinations && FBoard.DoubleThreatWins())
+        return Win - ply - 4;
     if (ply >= MaxPly || (depth <= 0 && !mustBlock))
         return FBoard.Evaluate(FLevel.Combinations);
 
@@ -264,21 +268,31 @@ TAlphaBeta::TResult TAlphaBeta::Run(std::vector<int> rootMoves)
             for (std::size_t i = 0; i < rootMoves.size(); ++i) {
                 FBoard.Place(rootMoves[i]);
                 std::int32_t score;
+                bool beatsBest = false;
                 if (i == 0) {
                     score = -Search(depth - 1, -Infinity, -alpha, 1);
                 } else {
                     score = -Search(depth - 1, -alpha - 1, -alpha, 1);
-                    if (score > alpha && !FControl.Stopped())
+                    if (score > alpha && !FControl.Stopped()) {
+                        const std::int32_t atLeast = score;
                         score = -Search(depth - 1, -Infinity, -alpha, 1);
+                        // The clock ran out while finding out by how much this move beats the best so far:
+                        // that it does, at this depth, is already known.
+                        beatsBest = FControl.Stopped();
+                        if (beatsBest)
+                            score = atLeast;
+                    }
                 }
                 FBoard.Undo();
-                if (FControl.Stopped())
+                if (FControl.Stopped() && !beatsBest)
                     break;
                 if (score > alpha) {
                     alpha = score;
                     iterationMove = rootMoves[i];
                     iterationScore = score;
                 }
+                if (beatsBest)
+                    break;
             }
         }
         if (iterationMove < 0)

@@ -373,6 +373,14 @@ void TBoard::FivePoints(int side, std::vector<int> &cells) const
         CellsWithThreat(side, thFive, cells);
 }
 
+// The two threats lie on two lines that cross only at the new mark, so no block stops both; only a four
+// of the opponent's, which must be answered first, could take the tempo back.
+bool TBoard::DoubleThreatWins(const TSums &sums, int me)
+{
+    return (sums.ThreatCount[me][thFourThree] > 0 || sums.ThreatCount[me][thDoubleThree] > 0) &&
+           !AtLeast(sums.ThreatCount[1 - me], thFour);
+}
+
 std::int32_t TBoard::Evaluate(bool combinations) const
 {
     return Evaluate(FSums, FSideToMove, combinations);
@@ -435,9 +443,9 @@ std::optional<std::int32_t> TBoard::EvaluateAfter(int cell, bool combinations) c
             }
         }
     // The search looks further instead of evaluating where either side can make five, or the side to move
-    // an open four.
+    // an open four or (at the strong level) a double threat that wins.
     if (sums.ThreatCount[0][thFive] > 0 || sums.ThreatCount[1][thFive] > 0 ||
-        sums.ThreatCount[next][thOpenFour] > 0)
+        sums.ThreatCount[next][thOpenFour] > 0 || (combinations && DoubleThreatWins(sums, next)))
         return std::nullopt;
     return Evaluate(sums, next, combinations);
 }

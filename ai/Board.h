@@ -89,8 +89,11 @@ public:
     // What Evaluate would say after a mark of the side to move on `cell`, worked out without placing it, so
     // that the search's quiet leaves cost no move and no undo. Empty where the search looks further instead
     // of evaluating: when after the mark either side has a cell that makes five, or the side then to move
-    // has one that makes an open four.
+    // has one that makes an open four or a double threat that wins (with `combinations`).
     std::optional<std::int32_t> EvaluateAfter(int cell, bool combinations = true) const;
+    // The side to move has a four-three or a double three and the opponent no move that makes a four: his
+    // one reply blocks one of the two threats, and the other becomes an open four. A win in four plies.
+    bool DoubleThreatWins() const { return DoubleThreatWins(FSums, FSideToMove); }
 
 private:
     // What an empty cell is worth to one colour: the hand-set value, the fitted worth and tempo, the threat.
@@ -123,6 +126,7 @@ private:
     };
 
     static std::int32_t Evaluate(const TSums &sums, int me, bool combinations);
+    static bool DoubleThreatWins(const TSums &sums, int me);
 
     void SetStone(int cell, std::uint8_t stone, bool keepChanges);
     void SetCodes(int cell, std::uint8_t stone);

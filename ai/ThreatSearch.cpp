@@ -242,6 +242,16 @@ bool TThreatSearch::VctNode(int attacker, int depth, int &move)
     }
     if (Vcf(attacker, FVcfFours, move))
         return true;
+    // The attacker is to move at every node: a double threat the defender has no four against wins.
+    if (FBoard.DoubleThreatWins()) {
+        FBoard.CellsWithThreat(attacker, thDoubleThree, cells);
+        move = -1;
+        for (int cell : cells)
+            if (const TThreat threat = FBoard.Threat(attacker, cell);
+                (threat == thFourThree || threat == thDoubleThree) && (move < 0 || cell < move))
+                move = cell;
+        return true;
+    }
     if (depth <= 0)
         return false;
     // A defender who can already make an open four ignores a three of ours; only fours still force.

@@ -108,6 +108,8 @@ private slots:
     void EvaluatingWithoutPlacing();
     void LineThreats_data();
     void LineThreats();
+    void DoubleThreats_data();
+    void DoubleThreats();
     void EvaluationIgnoresTheEmptyArea();
 };
 
@@ -167,7 +169,8 @@ void TBoardTest::EvaluatingWithoutPlacing_data()
 
 // The search's leaves are evaluated without placing the mark: for every candidate of every position of a
 // random game, the answer must be what placing the mark and evaluating says, and empty exactly where the
-// search would look further (a cell that makes five for either side, or an open four for the side to move).
+// search would look further (a cell that makes five for either side, or an open four or a winning double
+// threat for the side to move).
 void TBoardTest::EvaluatingWithoutPlacing()
 {
     QFETCH(unsigned, seed);
@@ -189,9 +192,9 @@ void TBoardTest::EvaluatingWithoutPlacing()
                 const std::optional<std::int32_t> quick = board->EvaluateAfter(cell, combinations);
                 const int next = 1 - board->SideToMove();
                 board->Place(cell);
-                const bool searchGoesOn = board->ThreatCount(0, thFive) > 0 ||
-                                          board->ThreatCount(1, thFive) > 0 ||
-                                          board->ThreatCount(next, thOpenFour) > 0;
+                const bool searchGoesOn =
+                    board->ThreatCount(0, thFive) > 0 || board->ThreatCount(1, thFive) > 0 ||
+                    board->ThreatCount(next, thOpenFour) > 0 || (combinations && board->DoubleThreatWins());
                 const std::optional<std::int32_t> placed =
                     searchGoesOn ? std::nullopt : std::optional(board->Evaluate(combinations));
                 board->Undo();
@@ -259,6 +262,42 @@ void TBoardTest::LineThreats()
         }
     }
     QCOMPARE(board.Threat(0, target), threat);
+}
+
+void TBoardTest::DoubleThreats_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("wins");
+
+    // Red to move: x red, o blue, anything else empty. Red's move would be on the empty cell where the
+    // lines cross.
+    QTest::newRow("four-three") << QStringList{"......", "....x.", "....x.", "oxxx..", "......"} << true;
+    QTest::newRow("double three") << QStringList{"......", "...x..", "...x..", ".xx...", "......"} << true;
+    QTest::newRow("one open three") << QStringList{"......", "......", "......", ".xx...", "......"} << false;
+    QTest::newRow("three and a closed three")
+        << QStringList{"...o..", "...x..", "...x..", ".xx...", "......"} << false;
+    // A four of his must be answered first, and it may block or build on the way.
+    QTest::newRow("four-three, he has a three to make a four of")
+        << QStringList{"......", "....x.", "....x.", "oxxx..", "......", "......", "ooo..."} << false;
+    QTest::newRow("double three, he has a closed three")
+        << QStringList{"......", "...x..", "...x..", ".xx...", "......", "......", "xooo.."} << false;
+}
+
+// A four-three or a double three wins only while the opponent has no four to answer with.
+void TBoardTest::DoubleThreats()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(bool, wins);
+    const int left = TBoard::Side / 2 - 4, top = TBoard::Side / 2 - 4;
+    TBoard board;
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == u'x' || rows[y][x] == u'o') {
+                board.SetSideToMove(rows[y][x] == u'x' ? 0 : 1);
+                board.Place(TBoard::Index(left + x, top + y));
+            }
+    board.SetSideToMove(0);
+    QCOMPARE(board.DoubleThreatWins(), wins);
 }
 
 // The strong level's evaluation is the worth of the marks, not of the room around them: the same marks on
