@@ -5,6 +5,10 @@ JOBS       ?= $(shell nproc)
 # Most tests wait on timers and sockets rather than the processor, so ctest runs more than one per core.
 TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 PREFIX     ?= $(HOME)/.local/opt/tavolk
+ALL        ?=
+
+# $(call run_tests,preset,build folder): the preset's tests, leaving out those that passed before unchanged.
+run_tests = cmake -DPRESET=$(1) -DBUILD_DIR=$(2) -DJOBS=$(TEST_JOBS) -DALL=$(ALL) -P cmake/CachedTests.cmake
 
 .PHONY: deps build run test test-release build-sanitize test-sanitize bench fuzz format format-check clang install clean
 
@@ -36,12 +40,14 @@ run: build
 # each printed whole when it is done: neither needs the other, and each leaves the processor idle at times
 # (configuring, linking, tests that wait). The sanitizer tests come last, alone: most of them keep the
 # processor busy, so beside the release tests both took longer than one after the other.
+# A test that passed before with the same program, command and inputs is not run again (cmake/CachedTests.cmake
+# says how that is decided); ALL=1 runs every test.
 test: format-check
 	@$(MAKE) --no-print-directory --output-sync=target -j2 test-release build-sanitize
-	ctest --preset asan -j $(TEST_JOBS)
+	@$(call run_tests,asan,build-asan)
 
 test-release: build
-	ctest --preset default -j $(TEST_JOBS)
+	@$(call run_tests,default,build)
 
 # The sanitizer build holds the tests and what they run (its build preset names tavolk_tests), not the game
 # or the tools.
@@ -49,7 +55,7 @@ build-sanitize: deps build-asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 
 test-sanitize: build-sanitize
-	ctest --preset asan -j $(TEST_JOBS)
+	@$(call run_tests,asan,build-asan)
 
 # The release build under clang, the benchmarks included: its warnings as errors.
 clang: deps build-clang/build.ninja

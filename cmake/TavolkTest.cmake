@@ -14,13 +14,21 @@ if(NOT TARGET tavolk_tests)
   add_custom_target(tavolk_tests)
 endif()
 
-# Registers a test: name, the command that runs it, and [LOCK resource] [TIMEOUT seconds]. Every test runs
-# headless; a test that binds the game port takes the "port4848" lock.
+# Registers a test: name, the command that runs it, and [LOCK resource] [TIMEOUT seconds] [INPUTS files or
+# folders it reads besides its own program]. Every test runs headless; a test that binds the game port takes
+# the "port4848" lock. The inputs become the test's REQUIRED_FILES, which `make test` hashes with the program
+# to tell whether a test that passed before must run again.
 function(tavolk_register_test name)
-  cmake_parse_arguments(T "" "LOCK;TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK;TIMEOUT" "COMMAND;INPUTS" ${ARGN})
   add_test(NAME ${name} COMMAND ${T_COMMAND})
   set(env "QT_QPA_PLATFORM=offscreen" ${TAVOLK_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  if(TAVOLK_SANITIZE)
+    list(APPEND T_INPUTS ${PROJECT_SOURCE_DIR}/tools/lsan.supp)
+  endif()
+  if(T_INPUTS)
+    set_tests_properties(${name} PROPERTIES REQUIRED_FILES "${T_INPUTS}")
+  endif()
   if(T_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${T_LOCK})
   endif()
