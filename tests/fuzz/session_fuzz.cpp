@@ -100,7 +100,10 @@ void StartGame()
     // alone as it ran: the peer names itself, and a move whose colour does not parse still leaves its cell as
     // the last move.
     TGameSession &session = Window->Game().Session();
-    TConnectionFeeder::Feed(*session.PeerContext(), "NAME Blue\nTURN 0 0 -\n");
+    // One line a feed, as everywhere here: on a loaded machine the connection's time slice can end after the
+    // first line and leave the second to a later pass of the event loop.
+    TConnectionFeeder::Feed(*session.PeerContext(), "NAME Blue\n");
+    TConnectionFeeder::Feed(*session.PeerContext(), "TURN 0 0 -\n");
     Check(session.OpponentName() == "Blue" && session.LastTurnX() == 0 && session.LastTurnY() == 0,
           "the session's memory of the last game is not set back");
     ExpectMyTurn = true;
