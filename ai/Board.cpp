@@ -10,19 +10,19 @@ namespace
 // values only steer the opening towards shapes that grow.
 constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
 constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
-// The strong level's evaluation, fitted to the results of 639 self-play games (bench/evaluation_fit):
+// The strong level's evaluation, fitted to the results of 1,713 self-play games (bench/evaluation_fit):
 // what each line pattern and each threat of an empty cell is worth to its side, what it adds for the side
 // that moves next, and the two combinations. The hand-set values above still order the moves and evaluate
-// for the medium level. Fitted, threes and fours count for far more against twos than the hand-set values
-// say, a double three is worth its two threes and no more, and a four-three of the side to move all but
-// wins.
+// for the medium level. Fitted, threes and fours count for far more than twos, and ones and twos count a
+// little against their side (a side with many of them is mostly answering the other's threats); a double
+// three is worth less than its two threes, and a four-three of the side to move all but wins.
 // FITTED_BEGIN
-constexpr std::int32_t FittedPattern[ptCount] = {0, 20, 59, 19, 258, 243, 833, 2103, 0};
-constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, -73, 2010, -42, 0};
-constexpr std::int32_t TempoPattern[ptCount] = {0, 0, 8, 23, 42, 113, -40, 0, 0};
-constexpr std::int32_t TempoThreat[thCount] = {0, 0, 0, 890, 6557, 0, 0};
-constexpr std::int32_t FittedFourThree = 2949;
-constexpr std::int32_t FittedOpenFourAgainst = 685;
+constexpr std::int32_t FittedPattern[ptCount] = {0, -39, -35, -25, 111, 261, 744, 2580, 0};
+constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, -373, 1968, -419, 0};
+constexpr std::int32_t TempoPattern[ptCount] = {0, 0, 9, 22, 21, 135, -1, 0, 0};
+constexpr std::int32_t TempoThreat[thCount] = {0, 0, 0, 400, 5561, 0, 0};
+constexpr std::int32_t FittedFourThree = 4469;
+constexpr std::int32_t FittedOpenFourAgainst = 449;
 // FITTED_END
 
 constexpr TThreat Combine(const TPattern (&patterns)[4])

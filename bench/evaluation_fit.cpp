@@ -10,12 +10,12 @@
 //       Fits the weights on nine games in ten, reports the loss of the hand-set evaluation and of the fit on
 //       the tenth, and prints the tables in the engine's units.
 //
-// The tables of ai/Board.cpp come from two rounds at 50,000 nodes a move, each range of games played in a
-// process of its own. With the hand-set evaluation, games 1000-1133, 3000-3115 and 5000-5192 on the
-// unbounded board and 7000-7181 on 20 x 20 gave a first fit; with that fit in the engine, games
-// 10000-10312 on 20 x 20 and 12000-12325 on the unbounded board gave the tables, fitted to those alone.
-// Games of the stronger engine tell better which shapes win: their fit beat the first one in the match
-// against the frozen engine on both boards.
+// The tables of ai/Board.cpp come from games 30000-30936 and 40000-40775 on 20 x 20 at 50,000 nodes a move,
+// played with the tables before them, each range in a process of its own, and fitted to those alone:
+//   evaluation_fit play 30000 937 50000 20 > a.txt; evaluation_fit play 40000 776 50000 20 > b.txt
+//   evaluation_fit fit a.txt b.txt
+// The tables before them came from two rounds of 639 games on both boards; in self-play at equal nodes the
+// fit on more games beat them a little on both boards (the README has the figures).
 #include "Board.h"
 #include "Engine.h"
 
