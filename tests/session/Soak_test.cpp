@@ -44,9 +44,16 @@ constexpr bool ResidentMemoryTellsLeaks = false;
 constexpr bool ResidentMemoryTellsLeaks = true;
 #endif
 
+// Sockets, files and pipes the process holds. Event file descriptors are left out: each thread of Qt's
+// global pool has one, and the pool starts and retires its threads on its own (image conversions use it), so
+// their number follows the machine's cores and the pool's idle timer, not the game.
 int OpenFiles()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+    const QString folder = QStringLiteral("/proc/self/fd/");
+    int files = 0;
+    for (const QString &name : QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::System))
+        files += !QFile::symLinkTarget(folder + name).contains(QLatin1String("[eventfd]"));
+    return files;
 }
 
 double ResidentMegabytes()
