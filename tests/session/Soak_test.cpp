@@ -46,7 +46,8 @@ constexpr bool ResidentMemoryTellsLeaks = true;
 
 // Sockets, files and pipes the process holds. Event file descriptors are left out: each thread of Qt's
 // global pool has one, and the pool starts and retires its threads on its own (image conversions use it), so
-// their number follows the machine's cores and the pool's idle timer, not the game.
+// their number follows the machine's cores and the pool's idle timer, not the game. The program's own workers
+// (the computer's search, the router calls, name lookups) are plain threads and hold none.
 int OpenFiles()
 {
     const QString folder = QStringLiteral("/proc/self/fd/");
