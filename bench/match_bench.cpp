@@ -15,8 +15,10 @@
 // 40 x 40 (one more Arg below) and 58 % on 20 x 20.
 //
 // TAVOLK_MATCH_MS sets the time per move (default 1000, the window's budget); a quick look on a busy
-// machine takes 100-300. TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to
-// stderr as it ends; TAVOLK_MATCH_LOG logs every move, TAVOLK_MATCH_FIRST starts at a later game.
+// machine takes 100-300. TAVOLK_MATCH_CURRENT_MS or TAVOLK_MATCH_BASELINE_MS gives one engine other time:
+// how much an engine gains from time says whether its games are lost to the horizon or to its judgement.
+// TAVOLK_MATCH_GAMES plays fewer games (whole pairs). Each game is logged to stderr as it ends;
+// TAVOLK_MATCH_LOG logs every move, TAVOLK_MATCH_FIRST starts at a later game.
 #include "BaselineEngine.h"
 #include "Engine.h"
 
@@ -103,6 +105,8 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
 {
     const auto size = static_cast<std::int32_t>(state.range(0));
     const int moveMs = EnvOr("TAVOLK_MATCH_MS", 1000);
+    const int currentMs = EnvOr("TAVOLK_MATCH_CURRENT_MS", moveMs);
+    const int baselineMs = EnvOr("TAVOLK_MATCH_BASELINE_MS", moveMs);
     const int games = EnvOr("TAVOLK_MATCH_GAMES", 40) / 2 * 2;
     const std::int32_t centre = size > 0 ? size / 2 : 0;
     const bool log = std::getenv("TAVOLK_MATCH_LOG") != nullptr;
@@ -120,9 +124,9 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
             TEngine current(lvStrong, seed);
             baseline::TEngine base(baseline::lvStrong, seed);
             TSearchLimits limits;
-            limits.TimeMs = moveMs;
+            limits.TimeMs = currentMs;
             baseline::TSearchLimits baseLimits;
-            baseLimits.TimeMs = moveMs;
+            baseLimits.TimeMs = baselineMs;
             int winner = 0; // 1 current, 2 baseline
             int ply = 0;
             for (; ply < MaxPlies && winner == 0; ++ply) {
@@ -166,7 +170,8 @@ void BM_MatchAgainstBaseline(benchmark::State &state)
     // A run that starts at a later game (to split a match over two processes) counts only its own games.
     const int played = std::max(games - firstGame, 0);
     state.counters["games"] = played;
-    state.counters["move_ms"] = moveMs;
+    state.counters["current_move_ms"] = currentMs;
+    state.counters["baseline_move_ms"] = baselineMs;
     state.counters["wins"] = wins;
     state.counters["losses"] = losses;
     state.counters["draws"] = draws;
