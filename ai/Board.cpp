@@ -51,12 +51,42 @@ constexpr TThreat Combine(const TPattern (&patterns)[4])
 
 // A cell's worth and threat for every choice of its four line patterns, worked out once: rating a cell
 // is then one look-up into a table that stays in the cache.
+// The same words as TBoard keeps: three shapes to a word.
+using TShapeCounts = std::array<std::int64_t, 2>;
+
 struct TRating {
     std::int32_t Value;
     std::int32_t Fitted;
     std::int32_t Tempo;
     TThreat Threat;
+    TShapeCounts Shapes;
 };
+
+constexpr int ShapeBits = 21;
+constexpr int ShapesPerWord = 3;
+
+// A line's shape as a count in TShapeCounts; ones and nones are left out, since far from the marks
+// every empty cell has them and their number says only how large the board is.
+constexpr TShapeCounts ShapeCount(int pattern)
+{
+    if (pattern < ptDeadTwo || pattern > ptOpenFour)
+        return {0, 0};
+    const int slot = pattern - ptDeadTwo;
+    TShapeCounts counts{0, 0};
+    counts[static_cast<std::size_t>(slot / ShapesPerWord)] = std::int64_t{1}
+                                                             << (ShapeBits * (slot % ShapesPerWord));
+    return counts;
+}
+
+constexpr TShapeCounts operator+(const TShapeCounts &a, const TShapeCounts &b)
+{
+    return {a[0] + b[0], a[1] + b[1]};
+}
+
+constexpr TShapeCounts operator-(const TShapeCounts &a, const TShapeCounts &b)
+{
+    return {a[0] - b[0], a[1] - b[1]};
+}
 
 constexpr int RatingIndex(TPattern a, TPattern b, TPattern c, TPattern d)
 {
@@ -80,7 +110,7 @@ constexpr auto Ratings = [] {
                             FittedThreat[threat],
                         TempoPattern[a] + TempoPattern[b] + TempoPattern[c] + TempoPattern[d] +
                             TempoThreat[threat],
-                        threat};
+                        threat, ShapeCount(a) + ShapeCount(b) + ShapeCount(c) + ShapeCount(d)};
                 }
     return made;
 }();
@@ -153,6 +183,8 @@ void TBoard::Recombine(int cell, int sides)
         FSums.Total[side] += rating.Value - kept.Value;
         FSums.FittedTotal[side] += rating.Fitted - kept.Fitted;
         FSums.TempoTotal[side] += rating.Tempo - kept.Tempo;
+        FSums.Shapes[side] = FSums.Shapes[side] + rating.Shapes - kept.Shapes;
+        kept.Shapes = rating.Shapes;
         kept.Value = rating.Value;
         kept.Fitted = rating.Fitted;
         kept.Tempo = rating.Tempo;
@@ -196,6 +228,7 @@ void TBoard::Unrate(int cell)
         FSums.Total[side] -= kept.Value;
         FSums.FittedTotal[side] -= kept.Fitted;
         FSums.TempoTotal[side] -= kept.Tempo;
+        FSums.Shapes[side] = FSums.Shapes[side] - kept.Shapes;
         --FSums.ThreatCount[side][kept.Threat];
         ++FSums.ThreatCount[side][thNone];
         kept = {};
@@ -381,6 +414,25 @@ bool TBoard::DoubleThreatWins(const TSums &sums, int me)
            !AtLeast(sums.ThreatCount[1 - me], thFour);
 }
 
+TBoard::TNetInputs TBoard::NetInputs(const TSums &sums, int me)
+{
+    const int other = 1 - me;
+    TNetInputs inputs{};
+    std::size_t next = 0;
+    for (const int side : {me, other}) {
+        for (int slot = 0; slot <= ptOpenFour - ptDeadTwo; ++slot)
+            inputs[next++] =
+                static_cast<float>(sums.Shapes[side][static_cast<std::size_t>(slot / ShapesPerWord)] >>
+                                       (ShapeBits * (slot % ShapesPerWord)) &
+                                   ((std::int64_t{1} << ShapeBits) - 1));
+        for (int threat = thThree; threat <= thOpenFour; ++threat)
+            inputs[next++] = static_cast<float>(sums.ThreatCount[side][threat]);
+    }
+    inputs[next++] = AtLeast(sums.ThreatCount[me], thFourThree) && !AtLeast(sums.ThreatCount[other], thFour);
+    inputs[next++] = AtLeast(sums.ThreatCount[other], thOpenFour) && !AtLeast(sums.ThreatCount[me], thFour);
+    return inputs;
+}
+
 std::int32_t TBoard::Evaluate(bool combinations) const
 {
     return Evaluate(FSums, FSideToMove, combinations);
@@ -416,11 +468,12 @@ std::optional<std::int32_t> TBoard::EvaluateAfter(int cell, bool combinations) c
         sums.Total[side] += after.Value - before.Value;
         sums.FittedTotal[side] += after.Fitted - before.Fitted;
         sums.TempoTotal[side] += after.Tempo - before.Tempo;
+        sums.Shapes[side] = sums.Shapes[side] + after.Shapes - before.Shapes;
         --sums.ThreatCount[side][before.Threat];
         ++sums.ThreatCount[side][after.Threat];
     };
     for (int side = 0; side < 2; ++side)
-        replace(side, FRating[cell][side], TRating{0, 0, 0, thNone});
+        replace(side, FRating[cell][side], TRating{0, 0, 0, thNone, {0, 0}});
     const auto stone = static_cast<std::uint32_t>(mover + 1);
     for (int d = 0; d < 4; ++d)
         for (int k = -FReach; k <= FReach; ++k) {

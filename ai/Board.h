@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellSet.h"
+#include "EvaluationNet.h"
 #include "PatternTable.h"
 
 #include <array>
@@ -94,14 +95,24 @@ public:
     // The side to move has a four-three or a double three and the opponent no move that makes a four: his
     // one reply blocks one of the two threats, and the other becomes an open four. A win in four plies.
     bool DoubleThreatWins() const { return DoubleThreatWins(FSums, FSideToMove); }
+    // What the strong level's evaluation reads, the side to move first: per colour, the lines of each
+    // shape from a dead two to an open four it could make and the cells of each threat from a three to an
+    // open four; then whether the side to move has a four-three the opponent has no four against, and
+    // whether the opponent has an open four the side to move has no four against.
+    using TNetInputs = std::array<float, TEvaluationNet::Inputs>;
+    TNetInputs NetInputs() const { return NetInputs(FSums, FSideToMove); }
 
 private:
     // What an empty cell is worth to one colour: the hand-set value, the fitted worth and tempo, the threat.
+    // How many lines of each shape from a dead two to an open four: three shapes to a word, 21 bits each,
+    // more than the window has lines.
+    using TShapeCounts = std::array<std::int64_t, 2>;
     struct TCellRating {
         std::int32_t Value = 0;
         std::int32_t Fitted = 0;
         std::int32_t Tempo = 0;
         TThreat Threat = thNone;
+        TShapeCounts Shapes{};
     };
     // A cell's state before a move changed it, so that taking the move back copies it back instead of
     // looking every pattern up again.
@@ -116,6 +127,8 @@ private:
         std::array<std::int64_t, 2> Total;
         // The fitted worth of the shapes to either side, and what they add for the side that moves next.
         std::array<std::int64_t, 2> FittedTotal, TempoTotal;
+        // The lines of each shape the colour could make.
+        std::array<TShapeCounts, 2> Shapes;
         std::array<std::array<int, thCount>, 2> ThreatCount;
     };
     struct THistoryEntry {
@@ -127,6 +140,7 @@ private:
 
     static std::int32_t Evaluate(const TSums &sums, int me, bool combinations);
     static bool DoubleThreatWins(const TSums &sums, int me);
+    static TNetInputs NetInputs(const TSums &sums, int me);
 
     void SetStone(int cell, std::uint8_t stone, bool keepChanges);
     void SetCodes(int cell, std::uint8_t stone);

@@ -1,30 +1,26 @@
-// Fits the strong level's evaluation (the tables between FITTED_BEGIN and FITTED_END in ai/Board.cpp) to the
-// results of games, by logistic regression of who won on the shapes of each position (Texel's method).
+// Trains the strong level's evaluation (the network between NET_BEGIN and NET_END in ai/EvaluationNet.cpp)
+// on the results of games: which side won, from what both sides could make in each position.
 //
 //   evaluation_fit play FIRST COUNT NODES [SIDE] > rows.txt
 //       Self-play games FIRST .. FIRST+COUNT-1 of the strong level at NODES positions a move, each from an
 //       opening of 3 to 5 random marks within three cells of the centre, on the unbounded board or on a
 //       SIDE x SIDE one. Writes one line per quiet position: the game, the side to move's result (1 won,
-//       0 lost, 0.5 drawn), then the features below.
-//   evaluation_fit fit rows.txt... > tables.txt
-//       Fits the weights on nine games in ten, reports the loss of the hand-set evaluation and of the fit on
-//       the tenth, and prints the tables in the engine's units.
-//
-// The tables of ai/Board.cpp come from games 30000-30936 and 40000-40775 on 20 x 20 at 50,000 nodes a move,
-// played with the tables before them, each range in a process of its own, and fitted to those alone:
-//   evaluation_fit play 30000 937 50000 20 > a.txt; evaluation_fit play 40000 776 50000 20 > b.txt
-//   evaluation_fit fit a.txt b.txt
-// The tables before them came from two rounds of 639 games on both boards; in self-play at equal nodes the
-// fit on more games beat them a little on both boards (the README has the figures).
+//       0 lost, 0.5 drawn), then the board's inputs to the network (TBoard::NetInputs).
+//   evaluation_fit fit rows.txt... > net.txt
+//       Trains the network on nine games in ten, reports its loss on the tenth beside that of a constant
+//       guess, and prints its weights.
 #include "Board.h"
 #include "Engine.h"
+#include "EvaluationNet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
@@ -32,55 +28,7 @@
 
 namespace
 {
-// The side to move is "me". Per empty cell and line, the pattern either side would make there; per empty
-// cell, the threat: the differences of both sides' counts, then the side to move's own counts (what moving
-// first is worth), then the two combinations the hand-set evaluation adds.
-enum TFeature {
-    fPatternDifference = 0, // ptOne .. ptOpenFour: 7
-    fThreatDifference = 7,  // thDoubleThree .. thOpenFour: 3
-    fPatternTempo = 10,     // ptDeadTwo .. ptOpenFour: 6 (ptOne is everywhere)
-    fThreatTempo = 16,      // thDoubleThree .. thOpenFour: 3
-    fFourThree = 19,        // a four-three of mine and no four of his
-    fOpenFourAgainst = 20,  // his move to an open four and no four of mine
-    fCount = 21
-};
-
-void Features(const TBoard &board, double (&features)[fCount])
-{
-    const int me = board.SideToMove(), other = 1 - me;
-    double patterns[2][ptCount] = {}, threats[2][thCount] = {};
-    int left = TBoard::Side, top = TBoard::Side, right = -1, bottom = -1;
-    for (int cell = 0; cell < TBoard::Cells; ++cell)
-        if (board.Stone(cell) == stRed || board.Stone(cell) == stBlue) {
-            left = std::min(left, TBoard::X(cell));
-            right = std::max(right, TBoard::X(cell));
-            top = std::min(top, TBoard::Y(cell));
-            bottom = std::max(bottom, TBoard::Y(cell));
-        }
-    // Farther cells hold only ptOne lines, the same for both sides.
-    for (int y = top - 4; y <= bottom + 4; ++y)
-        for (int x = left - 4; x <= right + 4; ++x) {
-            const int cell = TBoard::Index(x, y);
-            if (!board.IsEmpty(cell))
-                continue;
-            for (int side = 0; side < 2; ++side) {
-                for (int d = 0; d < 4; ++d)
-                    patterns[side][board.Pattern(side, cell, d)] += 1;
-                threats[side][board.Threat(side, cell)] += 1;
-            }
-        }
-    for (int p = ptOne; p <= ptOpenFour; ++p)
-        features[fPatternDifference + p - ptOne] = patterns[me][p] - patterns[other][p];
-    for (int t = thDoubleThree; t <= thOpenFour; ++t)
-        features[fThreatDifference + t - thDoubleThree] = threats[me][t] - threats[other][t];
-    for (int p = ptDeadTwo; p <= ptOpenFour; ++p)
-        features[fPatternTempo + p - ptDeadTwo] = patterns[me][p];
-    for (int t = thDoubleThree; t <= thOpenFour; ++t)
-        features[fThreatTempo + t - thDoubleThree] = threats[me][t];
-    features[fFourThree] = board.HasThreatAtLeast(me, thFourThree) && !board.HasThreatAtLeast(other, thFour);
-    features[fOpenFourAgainst] =
-        board.HasThreatAtLeast(other, thOpenFour) && !board.HasThreatAtLeast(me, thFour);
-}
+constexpr int Inputs = TEvaluationNet::Inputs, Hidden = TEvaluationNet::Hidden;
 
 int Play(int first, int count, std::int64_t nodes, int side)
 {
@@ -123,11 +71,9 @@ int Play(int first, int count, std::int64_t nodes, int side)
             if (static_cast<int>(i) + 1 < openingMarks || board->ThreatCount(me, thFive) > 0 ||
                 board->ThreatCount(1 - me, thFive) > 0 || board->ThreatCount(me, thOpenFour) > 0)
                 continue;
-            double features[fCount];
-            Features(*board, features);
             std::printf("%d %.1f", game, winner < 0 ? 0.5 : winner == me ? 1.0 : 0.0);
-            for (double value : features)
-                std::printf(" %g", value);
+            for (float value : board->NetInputs())
+                std::printf(" %g", static_cast<double>(value));
             std::printf("\n");
         }
         std::fflush(stdout);
@@ -138,7 +84,7 @@ int Play(int first, int count, std::int64_t nodes, int side)
 struct TRow {
     int Game = 0;
     double Result = 0;
-    double Features[fCount] = {};
+    std::array<float, Inputs> Values{};
 };
 
 double Sigmoid(double x)
@@ -146,18 +92,144 @@ double Sigmoid(double x)
     return 1 / (1 + std::exp(-x));
 }
 
-double Loss(const std::vector<TRow> &rows, const double (&weights)[fCount], double scale)
+double CrossEntropy(double p, double result)
 {
-    double loss = 0;
-    for (const TRow &row : rows) {
-        double score = 0;
-        for (int j = 0; j < fCount; ++j)
-            score += weights[j] * row.Features[j];
-        const double p = std::clamp(Sigmoid(score * scale), 1e-9, 1 - 1e-9);
-        loss -= row.Result * std::log(p) + (1 - row.Result) * std::log(1 - p);
-    }
-    return rows.empty() ? 0 : loss / static_cast<double>(rows.size());
+    p = std::clamp(p, 1e-9, 1 - 1e-9);
+    return -(result * std::log(p) + (1 - result) * std::log(1 - p));
 }
+
+// One hidden layer of tanh units and a logit out, trained on inputs divided by their root mean square so
+// that every input starts on the same footing; the printed weights take the division back.
+class TTrainer
+{
+public:
+    explicit TTrainer(const std::vector<TRow> &rows) : FRandom(1)
+    {
+        for (int j = 0; j < Inputs; ++j) {
+            double sum = 0;
+            for (const TRow &row : rows)
+                sum += double{row.Values[j]} * row.Values[j];
+            FSize[j] = std::max(1e-3, std::sqrt(sum / static_cast<double>(rows.size())));
+        }
+        std::normal_distribution<double> normal(0, 1);
+        for (double &w : FFirst)
+            w = normal(FRandom) * std::sqrt(1.0 / Inputs);
+        for (double &w : FSecond)
+            w = normal(FRandom) * std::sqrt(1.0 / Hidden);
+    }
+
+    double Logit(const TRow &row, std::array<double, Hidden> &hidden,
+                 std::array<double, Inputs> &scaled) const
+    {
+        for (int j = 0; j < Inputs; ++j)
+            scaled[j] = row.Values[j] / FSize[j];
+        double z = FOutBias;
+        for (int i = 0; i < Hidden; ++i) {
+            double a = FBias[i];
+            for (int j = 0; j < Inputs; ++j)
+                a += FFirst[i * Inputs + j] * scaled[j];
+            hidden[i] = std::tanh(a);
+            z += FSecond[i] * hidden[i];
+        }
+        return z;
+    }
+
+    double Loss(const std::vector<TRow> &rows) const
+    {
+        std::array<double, Hidden> hidden;
+        std::array<double, Inputs> scaled;
+        double loss = 0;
+        for (const TRow &row : rows)
+            loss += CrossEntropy(Sigmoid(Logit(row, hidden, scaled)), row.Result);
+        return rows.empty() ? 0 : loss / static_cast<double>(rows.size());
+    }
+
+    // Adam over batches of 256, with a little weight decay.
+    void Train(const std::vector<TRow> &rows, int epochs)
+    {
+        constexpr std::size_t Batch = 256;
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (int epoch = 0; epoch < epochs; ++epoch) {
+            std::shuffle(order.begin(), order.end(), FRandom);
+            for (std::size_t start = 0; start < order.size(); start += Batch) {
+                const std::size_t end = std::min(order.size(), start + Batch);
+                std::array<double, Parameters> gradient{};
+                std::array<double, Hidden> hidden;
+                std::array<double, Inputs> scaled;
+                for (std::size_t k = start; k < end; ++k) {
+                    const TRow &row = rows[order[k]];
+                    const double error = Sigmoid(Logit(row, hidden, scaled)) - row.Result;
+                    for (int i = 0; i < Hidden; ++i) {
+                        gradient[SecondAt + i] += error * hidden[i];
+                        const double back = error * FSecond[i] * (1 - hidden[i] * hidden[i]);
+                        gradient[BiasAt + i] += back;
+                        for (int j = 0; j < Inputs; ++j)
+                            gradient[i * Inputs + j] += back * scaled[j];
+                    }
+                    gradient[OutBiasAt] += error;
+                }
+                Step(gradient, static_cast<double>(end - start));
+            }
+            std::fprintf(stderr, "epoch %d: loss %.4f\n", epoch + 1, Loss(rows));
+        }
+    }
+
+    void Print() const
+    {
+        std::printf("// NET_BEGIN\n");
+        std::printf("constexpr float First[Hidden][Inputs] = {\n");
+        for (int i = 0; i < Hidden; ++i) {
+            std::printf("    {");
+            for (int j = 0; j < Inputs; ++j)
+                std::printf("%s%.8ef", j ? ", " : "", FFirst[i * Inputs + j] / FSize[j]);
+            std::printf("},\n");
+        }
+        std::printf("};\nconstexpr float Bias[Hidden] = {");
+        for (int i = 0; i < Hidden; ++i)
+            std::printf("%s%.8ef", i ? ", " : "", FBias[i]);
+        std::printf("};\nconstexpr float Second[Hidden] = {");
+        for (int i = 0; i < Hidden; ++i)
+            std::printf("%s%.8ef", i ? ", " : "", FSecond[i]);
+        std::printf("};\nconstexpr float OutBias = %.8ef;\n// NET_END\n", FOutBias);
+    }
+
+private:
+    static constexpr int BiasAt = Hidden * Inputs, SecondAt = BiasAt + Hidden, OutBiasAt = SecondAt + Hidden;
+    static constexpr int Parameters = OutBiasAt + 1;
+
+    double &Parameter(int k)
+    {
+        return k < BiasAt      ? FFirst[static_cast<std::size_t>(k)]
+               : k < SecondAt  ? FBias[static_cast<std::size_t>(k - BiasAt)]
+               : k < OutBiasAt ? FSecond[static_cast<std::size_t>(k - SecondAt)]
+                               : FOutBias;
+    }
+
+    void Step(const std::array<double, Parameters> &gradient, double batch)
+    {
+        ++FSteps;
+        const double rate = 0.003, decay = 1e-5;
+        for (int k = 0; k < Parameters; ++k) {
+            double &w = Parameter(k);
+            const double g = gradient[static_cast<std::size_t>(k)] / batch + decay * w;
+            double &moment = FMoment[static_cast<std::size_t>(k)],
+                   &energy = FEnergy[static_cast<std::size_t>(k)];
+            moment = 0.9 * moment + 0.1 * g;
+            energy = 0.999 * energy + 0.001 * g * g;
+            w -= rate * (moment / (1 - std::pow(0.9, FSteps))) /
+                 (std::sqrt(energy / (1 - std::pow(0.999, FSteps))) + 1e-8);
+        }
+    }
+
+    std::mt19937 FRandom;
+    std::array<double, Inputs> FSize{};
+    std::array<double, Hidden * Inputs> FFirst{};
+    std::array<double, Hidden> FBias{}, FSecond{};
+    double FOutBias = 0;
+    std::array<double, Parameters> FMoment{}, FEnergy{};
+    int FSteps = 0;
+};
 
 int Fit(int files, char **paths)
 {
@@ -169,7 +241,7 @@ int Fit(int files, char **paths)
             std::istringstream fields(line);
             TRow row;
             fields >> row.Game >> row.Result;
-            for (double &value : row.Features)
+            for (float &value : row.Values)
                 fields >> value;
             if (fields)
                 (row.Game % 10 == 0 ? check : training).push_back(row);
@@ -179,69 +251,21 @@ int Fit(int files, char **paths)
         std::fprintf(stderr, "no positions read\n");
         return 1;
     }
-    // The hand-set evaluation in these terms: the side to move's shapes count a fifth more.
-    const double handSet[fCount] = {1,   4,   12,  10,   48,  56, 900, 260, 700,  400, 0.8,
-                                    2.4, 2.0, 9.6, 11.2, 180, 52, 140, 80,  3000, -800};
-    // The scale that turns engine units into the logit of winning, best for the hand-set evaluation; the
-    // fit is printed in the same units, so that it sits beside the search's other constants.
-    double scale = 0, best = 1e9;
-    for (double k = 1e-5; k < 0.1; k *= 1.05)
-        if (const double loss = Loss(training, handSet, k); loss < best) {
-            best = loss;
-            scale = k;
-        }
-    std::printf("# positions: %zu to fit, %zu to check\n", training.size(), check.size());
-    std::printf("# hand-set evaluation: loss %.4f, on the check positions %.4f\n", best,
-                Loss(check, handSet, scale));
-    // Adam on features scaled to unit size, from the hand-set weights.
-    double size[fCount] = {};
+    double mean = 0;
     for (const TRow &row : training)
-        for (int j = 0; j < fCount; ++j)
-            size[j] += row.Features[j] * row.Features[j];
-    double weights[fCount], moment[fCount] = {}, energy[fCount] = {};
-    for (int j = 0; j < fCount; ++j) {
-        size[j] = std::sqrt(size[j] / static_cast<double>(training.size()));
-        // A feature that never occurs (the side to move's open four: such positions are not quiet) stays 0.
-        weights[j] = size[j] > 1e-9 ? handSet[j] * scale * size[j] : 0;
-        size[j] = std::max(size[j], 1e-9);
-    }
-    for (int step = 1; step <= 3000; ++step) {
-        double gradient[fCount] = {};
-        for (const TRow &row : training) {
-            double score = 0;
-            for (int j = 0; j < fCount; ++j)
-                score += weights[j] * row.Features[j] / size[j];
-            const double error = Sigmoid(score) - row.Result;
-            for (int j = 0; j < fCount; ++j)
-                gradient[j] += error * row.Features[j] / size[j];
-        }
-        for (int j = 0; j < fCount; ++j) {
-            if (size[j] <= 1e-9)
-                continue;
-            const double g = gradient[j] / static_cast<double>(training.size()) + 1e-4 * weights[j];
-            moment[j] = 0.9 * moment[j] + 0.1 * g;
-            energy[j] = 0.999 * energy[j] + 0.001 * g * g;
-            weights[j] -= 0.01 * (moment[j] / (1 - std::pow(0.9, step))) /
-                          (std::sqrt(energy[j] / (1 - std::pow(0.999, step))) + 1e-8);
-        }
-    }
-    double fitted[fCount];
-    for (int j = 0; j < fCount; ++j)
-        fitted[j] = weights[j] / size[j] / scale;
-    std::printf("# fitted: loss %.4f, on the check positions %.4f\n", Loss(training, fitted, scale),
-                Loss(check, fitted, scale));
-    const auto unit = [&](int j) { return static_cast<long>(std::lround(fitted[j])); };
-    std::printf(
-        "constexpr std::int32_t FittedPattern[ptCount] = {0, %ld, %ld, %ld, %ld, %ld, %ld, %ld, 0};\n",
-        unit(0), unit(1), unit(2), unit(3), unit(4), unit(5), unit(6));
-    std::printf("constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, %ld, %ld, %ld, 0};\n", unit(7),
-                unit(8), unit(9));
-    std::printf("constexpr std::int32_t TempoPattern[ptCount] = {0, 0, %ld, %ld, %ld, %ld, %ld, %ld, 0};\n",
-                unit(10), unit(11), unit(12), unit(13), unit(14), unit(15));
-    std::printf("constexpr std::int32_t TempoThreat[thCount] = {0, 0, 0, %ld, %ld, %ld, 0};\n", unit(16),
-                unit(17), unit(18));
-    std::printf("constexpr std::int32_t FittedFourThree = %ld;\n", unit(19));
-    std::printf("constexpr std::int32_t FittedOpenFourAgainst = %ld;\n", unit(20));
+        mean += row.Result;
+    mean /= static_cast<double>(training.size());
+    double guess = 0;
+    for (const TRow &row : check)
+        guess += CrossEntropy(mean, row.Result);
+    std::printf("# positions: %zu to train on, %zu to check\n", training.size(), check.size());
+    std::printf("# a constant guess: loss on the check positions %.4f\n",
+                check.empty() ? 0 : guess / static_cast<double>(check.size()));
+    TTrainer trainer(training);
+    trainer.Train(training, 30);
+    std::printf("# the network: loss %.4f, on the check positions %.4f\n", trainer.Loss(training),
+                trainer.Loss(check));
+    trainer.Print();
     return 0;
 }
 } // namespace
