@@ -10,20 +10,6 @@ namespace
 // values only steer the opening towards shapes that grow.
 constexpr std::int32_t PatternValue[ptCount] = {0, 1, 4, 12, 10, 48, 56, 900, 20000};
 constexpr std::int32_t ThreatBonus[thCount] = {0, 0, 0, 260, 700, 400, 0};
-// The strong level's evaluation, fitted to the results of 1,713 self-play games (bench/evaluation_fit):
-// what each line pattern and each threat of an empty cell is worth to its side, what it adds for the side
-// that moves next, and the two combinations. The hand-set values above still order the moves and evaluate
-// for the medium level. Fitted, threes and fours count for far more than twos, and ones and twos count a
-// little against their side (a side with many of them is mostly answering the other's threats); a double
-// three is worth less than its two threes, and a four-three of the side to move all but wins.
-// FITTED_BEGIN
-constexpr std::int32_t FittedPattern[ptCount] = {0, -39, -35, -25, 111, 261, 744, 2580, 0};
-constexpr std::int32_t FittedThreat[thCount] = {0, 0, 0, -373, 1968, -419, 0};
-constexpr std::int32_t TempoPattern[ptCount] = {0, 0, 9, 22, 21, 135, -1, 0, 0};
-constexpr std::int32_t TempoThreat[thCount] = {0, 0, 0, 400, 5561, 0, 0};
-constexpr std::int32_t FittedFourThree = 4469;
-constexpr std::int32_t FittedOpenFourAgainst = 449;
-// FITTED_END
 
 constexpr TThreat Combine(const TPattern (&patterns)[4])
 {
@@ -56,8 +42,6 @@ using TShapeCounts = std::array<std::int64_t, 2>;
 
 struct TRating {
     std::int32_t Value;
-    std::int32_t Fitted;
-    std::int32_t Tempo;
     TThreat Threat;
     TShapeCounts Shapes;
 };
@@ -106,10 +90,6 @@ constexpr auto Ratings = [] {
                         RatingIndex(patterns[0], patterns[1], patterns[2], patterns[3]))] = {
                         PatternValue[a] + PatternValue[b] + PatternValue[c] + PatternValue[d] +
                             ThreatBonus[threat],
-                        FittedPattern[a] + FittedPattern[b] + FittedPattern[c] + FittedPattern[d] +
-                            FittedThreat[threat],
-                        TempoPattern[a] + TempoPattern[b] + TempoPattern[c] + TempoPattern[d] +
-                            TempoThreat[threat],
                         threat, ShapeCount(a) + ShapeCount(b) + ShapeCount(c) + ShapeCount(d)};
                 }
     return made;
@@ -181,13 +161,9 @@ void TBoard::Recombine(int cell, int sides)
             Ratings[static_cast<std::size_t>(RatingIndex(line[0], line[1], line[2], line[3]))];
         TCellRating &kept = FRating[cell][side];
         FSums.Total[side] += rating.Value - kept.Value;
-        FSums.FittedTotal[side] += rating.Fitted - kept.Fitted;
-        FSums.TempoTotal[side] += rating.Tempo - kept.Tempo;
         FSums.Shapes[side] = FSums.Shapes[side] + rating.Shapes - kept.Shapes;
         kept.Shapes = rating.Shapes;
         kept.Value = rating.Value;
-        kept.Fitted = rating.Fitted;
-        kept.Tempo = rating.Tempo;
         const TThreat before = kept.Threat, threat = rating.Threat;
         if (before == threat)
             continue;
@@ -226,8 +202,6 @@ void TBoard::Unrate(int cell)
     for (int side = 0; side < 2; ++side) {
         TCellRating &kept = FRating[cell][side];
         FSums.Total[side] -= kept.Value;
-        FSums.FittedTotal[side] -= kept.Fitted;
-        FSums.TempoTotal[side] -= kept.Tempo;
         FSums.Shapes[side] = FSums.Shapes[side] - kept.Shapes;
         --FSums.ThreatCount[side][kept.Threat];
         ++FSums.ThreatCount[side][thNone];
@@ -440,21 +414,15 @@ std::int32_t TBoard::Evaluate(bool combinations) const
 
 std::int32_t TBoard::Evaluate(const TSums &sums, int me, bool combinations)
 {
-    const int other = 1 - me;
     if (combinations) {
-        // No share of the whole board's worth for the side to move: that share grows with the empty area,
-        // and on the unbounded board it came to thousands, won or lost by which side a line of forced
-        // replies left to move at the leaf.
-        std::int64_t score = sums.FittedTotal[me] - sums.FittedTotal[other] + sums.TempoTotal[me];
-        if (AtLeast(sums.ThreatCount[me], thFourThree) && !AtLeast(sums.ThreatCount[other], thFour))
-            score += FittedFourThree;
-        if (AtLeast(sums.ThreatCount[other], thOpenFour) && !AtLeast(sums.ThreatCount[me], thFour))
-            score += FittedOpenFourAgainst;
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
+        // Nothing here grows with the empty area: the frozen engine's share of the whole board's worth for
+        // the side to move came to thousands on the unbounded board.
+        const double score = TEvaluationNet::Logit(NetInputs(sums, me)) * TEvaluationNet::Unit;
+        return static_cast<std::int32_t>(std::clamp(score, -200000.0, 200000.0));
     }
     // The medium level's: the side to move cashes its best shape first, so its potential counts a little
     // more.
-    const std::int64_t score = (sums.Total[me] * 6) / 5 - sums.Total[other];
+    const std::int64_t score = (sums.Total[me] * 6) / 5 - sums.Total[1 - me];
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(score, -200000, 200000));
 }
 
@@ -466,14 +434,12 @@ std::optional<std::int32_t> TBoard::EvaluateAfter(int cell, bool combinations) c
     TSums sums = FSums;
     const auto replace = [&sums](int side, const TCellRating &before, const TRating &after) {
         sums.Total[side] += after.Value - before.Value;
-        sums.FittedTotal[side] += after.Fitted - before.Fitted;
-        sums.TempoTotal[side] += after.Tempo - before.Tempo;
         sums.Shapes[side] = sums.Shapes[side] + after.Shapes - before.Shapes;
         --sums.ThreatCount[side][before.Threat];
         ++sums.ThreatCount[side][after.Threat];
     };
     for (int side = 0; side < 2; ++side)
-        replace(side, FRating[cell][side], TRating{0, 0, 0, thNone, {0, 0}});
+        replace(side, FRating[cell][side], TRating{0, thNone, {0, 0}});
     const auto stone = static_cast<std::uint32_t>(mover + 1);
     for (int d = 0; d < 4; ++d)
         for (int k = -FReach; k <= FReach; ++k) {

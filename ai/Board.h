@@ -83,9 +83,8 @@ public:
     // the answer costs as much as there are threats, not as the area is large. No fixed order.
     void CellsWithThreat(int side, TThreat threat, std::vector<int> &cells) const;
 
-    // Positive when the side to move stands better. With `combinations` (the strong level) the values
-    // fitted to game results, in which a four-three of the side to move and an open three it cannot answer
-    // with a four weigh in beyond their shapes; without, the hand-set values of the shapes alone.
+    // Positive when the side to move stands better. With `combinations` (the strong level) the network
+    // trained on game results over NetInputs; without, the hand-set values of the shapes alone.
     std::int32_t Evaluate(bool combinations = true) const;
     // What Evaluate would say after a mark of the side to move on `cell`, worked out without placing it, so
     // that the search's quiet leaves cost no move and no undo. Empty where the search looks further instead
@@ -103,14 +102,12 @@ public:
     TNetInputs NetInputs() const { return NetInputs(FSums, FSideToMove); }
 
 private:
-    // What an empty cell is worth to one colour: the hand-set value, the fitted worth and tempo, the threat.
     // How many lines of each shape from a dead two to an open four: three shapes to a word, 21 bits each,
     // more than the window has lines.
     using TShapeCounts = std::array<std::int64_t, 2>;
+    // What an empty cell is worth to one colour: the hand-set value, the threat, the shapes of its lines.
     struct TCellRating {
         std::int32_t Value = 0;
-        std::int32_t Fitted = 0;
-        std::int32_t Tempo = 0;
         TThreat Threat = thNone;
         TShapeCounts Shapes{};
     };
@@ -125,8 +122,6 @@ private:
     // What the board keeps summed over all empty cells, per colour: the evaluation reads only these.
     struct TSums {
         std::array<std::int64_t, 2> Total;
-        // The fitted worth of the shapes to either side, and what they add for the side that moves next.
-        std::array<std::int64_t, 2> FittedTotal, TempoTotal;
         // The lines of each shape the colour could make.
         std::array<TShapeCounts, 2> Shapes;
         std::array<std::array<int, thCount>, 2> ThreatCount;

@@ -175,6 +175,10 @@ public:
         }
     }
 
+    // An input that never occurs (the side to move's open four: such positions are not quiet) has its
+    // weights decayed to nothing but not to zero; a float cannot hold them.
+    static double Printable(double weight) { return std::abs(weight) < 1e-20 ? 0.0 : weight; }
+
     void Print() const
     {
         std::printf("// NET_BEGIN\n");
@@ -182,15 +186,15 @@ public:
         for (int i = 0; i < Hidden; ++i) {
             std::printf("    {");
             for (int j = 0; j < Inputs; ++j)
-                std::printf("%s%.8ef", j ? ", " : "", FFirst[i * Inputs + j] / FSize[j]);
+                std::printf("%s%.8ef", j ? ", " : "", Printable(FFirst[i * Inputs + j] / FSize[j]));
             std::printf("},\n");
         }
         std::printf("};\nconstexpr float Bias[Hidden] = {");
         for (int i = 0; i < Hidden; ++i)
-            std::printf("%s%.8ef", i ? ", " : "", FBias[i]);
+            std::printf("%s%.8ef", i ? ", " : "", Printable(FBias[i]));
         std::printf("};\nconstexpr float Second[Hidden] = {");
         for (int i = 0; i < Hidden; ++i)
-            std::printf("%s%.8ef", i ? ", " : "", FSecond[i]);
+            std::printf("%s%.8ef", i ? ", " : "", Printable(FSecond[i]));
         std::printf("};\nconstexpr float OutBias = %.8ef;\n// NET_END\n", FOutBias);
     }
 
