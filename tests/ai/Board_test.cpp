@@ -64,6 +64,27 @@ private:
     int FLow, FHigh, FCentre;
 };
 
+// The evaluation network's inputs counted afresh from every empty cell's lines and threat, beside the
+// board's running sums of them.
+TBoard::TNetInputs Recounted(const TBoard &board)
+{
+    const int me = board.SideToMove(), other = 1 - me;
+    TBoard::TNetInputs inputs{};
+    std::size_t next = 0;
+    for (const int side : {me, other}) {
+        for (int shape = ptDeadTwo; shape <= ptOpenFour; ++shape, ++next)
+            for (int cell = 0; cell < TBoard::Cells; ++cell)
+                for (int d = 0; d < 4; ++d)
+                    inputs[next] += board.IsEmpty(cell) && board.Pattern(side, cell, d) == shape;
+        for (int threat = thThree; threat <= thOpenFour; ++threat, ++next)
+            for (int cell = 0; cell < TBoard::Cells; ++cell)
+                inputs[next] += board.IsEmpty(cell) && board.Threat(side, cell) == threat;
+    }
+    inputs[next++] = board.HasThreatAtLeast(me, thFourThree) && !board.HasThreatAtLeast(other, thFour);
+    inputs[next++] = board.HasThreatAtLeast(other, thOpenFour) && !board.HasThreatAtLeast(me, thFour);
+    return inputs;
+}
+
 // Everything the search reads, compared cell by cell; the first difference is named.
 QString Difference(const TBoard &kept, const TBoard &fresh)
 {
@@ -91,6 +112,8 @@ QString Difference(const TBoard &kept, const TBoard &fresh)
                     .arg(TBoard::Y(cell))
                     .arg(side);
     }
+    if (kept.NetInputs() != Recounted(fresh))
+        return QStringLiteral("the evaluation network's inputs");
     if (kept.Key() != fresh.Key() || kept.Evaluate() != fresh.Evaluate())
         return QStringLiteral("key or evaluation");
     return {};
