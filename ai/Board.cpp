@@ -35,11 +35,11 @@ constexpr TThreat Combine(const TPattern (&patterns)[4])
     return thNone;
 }
 
-// A cell's worth and threat for every choice of its four line patterns, worked out once: rating a cell
-// is then one look-up into a table that stays in the cache.
 // The same words as TBoard keeps: three shapes to a word.
 using TShapeCounts = std::array<std::int64_t, 2>;
 
+// A cell's worth, threat and line shapes for every choice of its four line patterns, worked out once:
+// rating a cell is then one look-up into a table that stays in the cache.
 struct TRating {
     std::int32_t Value;
     TThreat Threat;
