@@ -5,8 +5,8 @@
 // The strong level's judgement of a quiet position: a small network over what both sides could make there
 // (TBoard::NetInputs, the side to move first), trained on which side won self-play games
 // (bench/evaluation_fit). The sum of values per shape it replaced, fitted the same way, gave each shape one
-// worth whatever else was on the board; against the frozen engine at equal time the network wins five to
-// twelve games in a hundred more (the README has the figures).
+// worth whatever else was on the board; against the frozen engine at equal time the network wins eight to
+// seventeen games in a hundred more (the README has the figures).
 class TEvaluationNet
 {
 public:
