@@ -12,8 +12,8 @@ class TEvaluationNet
 public:
     static constexpr int Inputs = 24;
     static constexpr int Hidden = 16;
-    // The search's units for one unit of the logit: about what the sum of fitted values before the network
-    // came to, so that the search's margins kept their meaning.
+    // The search's whole-number units for one unit of the logit: fine enough that rounding merges no two
+    // positions a search should tell apart, and far below the scores of a won line.
     static constexpr double Unit = 2000;
 
     // The logit of the side to move winning.

@@ -64,12 +64,14 @@ private:
     int FLow, FHigh, FCentre;
 };
 
-// The evaluation network's inputs counted afresh from every empty cell's lines and threat, beside the
-// board's running sums of them.
+// The evaluation network's inputs with the counts counted afresh from every empty cell's lines and threat,
+// beside the board's running sums of them; the two combinations are the board's own, from threat counts
+// compared above.
 TBoard::TNetInputs Recounted(const TBoard &board)
 {
     const int me = board.SideToMove(), other = 1 - me;
-    TBoard::TNetInputs inputs{};
+    TBoard::TNetInputs inputs = board.NetInputs();
+    std::fill(inputs.begin(), inputs.end() - 2, 0.0f);
     std::size_t next = 0;
     for (const int side : {me, other}) {
         for (int shape = ptDeadTwo; shape <= ptOpenFour; ++shape, ++next)
@@ -80,8 +82,6 @@ TBoard::TNetInputs Recounted(const TBoard &board)
             for (int cell = 0; cell < TBoard::Cells; ++cell)
                 inputs[next] += board.IsEmpty(cell) && board.Threat(side, cell) == threat;
     }
-    inputs[next++] = board.HasThreatAtLeast(me, thFourThree) && !board.HasThreatAtLeast(other, thFour);
-    inputs[next++] = board.HasThreatAtLeast(other, thOpenFour) && !board.HasThreatAtLeast(me, thFour);
     return inputs;
 }
 
